@@ -1,0 +1,18 @@
+#include "app_context.h"
+#include "fonts.h"
+#include "main_window.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("XeLorvan"));
+    RegisterFontSubstitutions();
+
+    auto ctx = MakeRealContext();
+    主視窗 window(*ctx);
+    // The start-up may end the program before the event loop runs (a second copy): let exec() see that exit.
+    QTimer::singleShot(0, &window, [&window] { window.StartUp(); });
+    return QApplication::exec();
+}

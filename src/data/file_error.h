@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// What went wrong with a file, as a value: the data layer never shows a message itself. `message` is a complete
+// sentence in Traditional Chinese that a window can show as it stands.
+struct FileError {
+    enum class Kind {
+        None,
+        CannotRead,       // the file exists but cannot be opened or read
+        CannotWrite,      // opening, writing, flushing or committing failed; the old file is untouched
+        CannotReplace,    // the finished new file could not take the old one's place
+        NotRepresentable, // the text holds a character that code page 950 lacks; nothing was written
+        InvalidPosition,  // a record position outside the month
+    };
+
+    Kind kind = Kind::None;
+    QString path;
+    QString message;
+
+    bool ok() const { return kind == Kind::None; }
+    explicit operator bool() const { return !ok(); } // true when there is an error
+
+    static FileError make(Kind kind, const QString& path, const QString& detail = {});
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "file_error.h"
+#include "record_store.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// One month in memory: rows 0 to recordCount-1 hold the records in file order, row recordCount the title row
+// ("日期","類別","開支內容","金額","備註","累積花費"). Column 5 is the running total up to each record.
+struct MonthTable {
+    static constexpr int ColumnCount = 6;
+    using Row = std::array<QString, ColumnCount>;
+
+    QList<Row> rows;
+    int recordCount = 0;
+
+    static Row TitleRow();
+};
+
+// Fills the table from records, with running totals through NumberToText at every step.
+void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table);
+// Reads the month file into the table and returns the record count. A missing file gives 0 records.
+int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
+                   FileError* error = nullptr);
+
+using ShownColumns = std::array<bool, MonthTable::ColumnCount>;
+constexpr ShownColumns AllColumns = {true, true, true, true, true, true};
+
+struct AlignedLines {
+    QStringList lines;                               // in list order: the title line first, row 0 last
+    std::array<int, MonthTable::ColumnCount> widths; // DisplayWidth of the widest cell per column
+};
+
+// Lays rows 0..lastRow out as lines: every column padded with spaces to its widest cell + 2 (display width, over
+// all six columns whether shown or not), the shown columns joined, the lines newest first. Afterwards every cell
+// of those rows has lost its trailing spaces.
+AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& shown = AllColumns);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "messages.h"
+
+#include "settings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+// Downloads one address into a local file, asynchronously. `done(true)` only after a successful reply whose body
+// was written completely; a failure or a time-out leaves no file behind.
+class Downloader {
+public:
+    virtual ~Downloader() = default;
+    virtual void download(const QUrl& address, const QString& targetFile, std::function<void(bool ok)> done) = 0;
+    // Stops a download under way; its `done` is not called.
+    virtual void cancel() = 0;
+};
+
+// Everything that differs between a user's run and a test. One instance is handed to every window. Its services
+// are plain callables so that a test can replace each one; main() fills in the real ones.
+struct AppContext {
+    QString programFolder; // the folder of the executable: month files, categories, settings, acceptance marker
+    QString markerFolder;  // where the update markers live (a per-user folder)
+    QString programTitle;
+    QString updateServerAddress; // no trailing slash
+    QString homePageAddress;     // no trailing slash
+
+    SettingsRecord settings; // 共用記存: the one settings record of the run
+
+    std::function<QDateTime()> now;
+    std::unique_ptr<Messages> messages;
+    std::function<bool(const QUrl&)> openUrl;
+    std::unique_ptr<Downloader> downloader;
+    std::function<void(const QString&)> setClipboardText;
+    std::function<QString()> clipboardText;
+    // The system's default printer; null when there is none.
+    std::function<std::unique_ptr<QPrinter>()> defaultPrinter;
+    // Height of the screen in twips, and twips per pixel in the vertical direction.
+    std::function<int()> screenHeightTwips;
+    std::function<int()> twipsPerPixelY;
+    // Whether another copy of the program runs on this program folder.
+    std::function<bool()> anotherCopyRunning;
+    // Ends the program.
+    std::function<void()> endProgram;
+
+    // Offered by the main window once it exists.
+    std::function<void()> showMainWindow;   // makes the main window visible again (a function window closes)
+    std::function<void()> startUpdateCheck; // the look for a newer version, on the main window's timer
+
+    Messages& box() const { return *messages; }
+    QDate today() const { return now().date(); }
+};
+
+// The real context of a user's run: program folder = the folder of the executable.
+std::unique_ptr<AppContext> MakeRealContext();

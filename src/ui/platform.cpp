@@ -1,0 +1,68 @@
+#include "platform.h"
+
+#include "app_context.h"
+#include "xl_config.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStandardPaths>
+
+SingleCopyGuard::SingleCopyGuard(const QString& programFolder) {
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const QByteArray key = QCryptographicHash::hash(QDir(programFolder).absolutePath().toUtf8(), QCryptographicHash::Sha256);
+    m_path = runtime + QStringLiteral("/XeLorvan-") + QString::fromLatin1(key.toHex().left(16)) + QStringLiteral(".lock");
+}
+
+bool SingleCopyGuard::acquire() {
+    if (m_lock && m_lock->isLocked())
+        return true;
+    m_lock = std::make_unique<QLockFile>(m_path);
+    m_lock->setStaleLockTime(0); // only a dead holder's lock counts as stale
+    return m_lock->tryLock(0);
+}
+
+QString DefaultMarkerFolder() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:/");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/XeLorvan");
+#endif
+}
+
+std::unique_ptr<AppContext> MakeRealContext() {
+    auto ctx = std::make_unique<AppContext>();
+    ctx->programFolder = QCoreApplication::applicationDirPath();
+    ctx->markerFolder = DefaultMarkerFolder();
+    QDir().mkpath(ctx->markerFolder);
+    ctx->programTitle = QStringLiteral(XL_PROGRAM_TITLE);
+    ctx->updateServerAddress = QStringLiteral(XL_UPDATE_SERVER_ADDRESS);
+    ctx->homePageAddress = QStringLiteral(XL_HOME_PAGE_ADDRESS);
+    ctx->now = [] { return QDateTime::currentDateTime(); };
+    ctx->messages = std::make_unique<BoxMessages>();
+    ctx->openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    ctx->setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    ctx->clipboardText = [] { return QGuiApplication::clipboard()->text(); };
+    ctx->defaultPrinter = []() -> std::unique_ptr<QPrinter> {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return nullptr;
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    };
+    ctx->screenHeightTwips = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().height() * 15 : 0;
+    };
+    ctx->twipsPerPixelY = [] { return 15; };
+    auto guard = std::make_shared<SingleCopyGuard>(ctx->programFolder);
+    ctx->anotherCopyRunning = [guard] { return !guard->acquire(); };
+    ctx->endProgram = [] { QCoreApplication::exit(0); };
+    return ctx;
+}

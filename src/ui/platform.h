@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+// One copy of the program per program folder: a lock file in the user's runtime folder whose name derives from
+// the program folder. A lock left by a killed copy is taken over; a live holder is never robbed.
+class SingleCopyGuard {
+public:
+    explicit SingleCopyGuard(const QString& programFolder);
+    // Tries to take the lock; false when another copy holds it.
+    bool acquire();
+    QString lockPath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// The per-user folder of the update markers (the root of drive C on Windows).
+QString DefaultMarkerFolder();

@@ -1,0 +1,100 @@
+#include "test_context.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QPrinter>
+#include <QStringEncoder>
+#include <QTest>
+#include <QWidget>
+
+MessageAnswer ScriptedMessages::ask(const QString& title, const QString& text, MessageIcon icon,
+                                    MessageButtons buttons) {
+    asked.append({title, text, icon, buttons});
+    if (onAsk)
+        onAsk(asked.last());
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    if (buttons == MessageButtons::YesNo) {
+        ++unanswered;
+        return MessageAnswer::No;
+    }
+    return MessageAnswer::Ok;
+}
+
+TestContext::TestContext(QDateTime now) : fixedNow(std::move(now)), m_ctx(std::make_unique<AppContext>()) {
+    auto messages = std::make_unique<ScriptedMessages>();
+    m_messages = messages.get();
+    AppContext& c = *m_ctx;
+    c.programFolder = m_dir.path();
+    c.markerFolder = m_markers.path();
+    c.programTitle = QStringLiteral("Xe Lorvan");
+    c.updateServerAddress = QStringLiteral("http://127.0.0.1:9");
+    c.homePageAddress = QStringLiteral("http://127.0.0.1:9");
+    c.now = [this] { return fixedNow; };
+    c.messages = std::move(messages);
+    c.openUrl = [this](const QUrl& url) {
+        openedUrls.append(url);
+        return true;
+    };
+    c.setClipboardText = [this](const QString& text) { clipboard = text; };
+    c.clipboardText = [this] { return clipboard; };
+    c.defaultPrinter = []() -> std::unique_ptr<QPrinter> { return nullptr; };
+    c.screenHeightTwips = [this] { return screenHeightPixels * 15; };
+    c.twipsPerPixelY = [] { return 15; };
+    c.anotherCopyRunning = [] { return false; };
+    c.endProgram = [this] { ++endCount; };
+    c.showMainWindow = [this] { ++mainWindowShown; };
+    c.startUpdateCheck = [] {};
+}
+
+TestContext::~TestContext() = default;
+
+void TestContext::writeBytes(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path(name)));
+}
+
+QByteArray TestContext::readBytes(const QString& name) const {
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool TestContext::exists(const QString& name) const { return QFileInfo::exists(path(name)); }
+
+QByteArray Cp950(const QString& text) {
+    QStringEncoder encoder("windows-950");
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        qFatal("fixture text outside code page 950");
+    return bytes;
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    if (!widget)
+        widget = QApplication::focusWidget();
+    bool ascii = true;
+    for (QChar ch : text)
+        ascii = ascii && ch.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(widget, text);
+        return;
+    }
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+QList<QWidget*> OpenWindows() {
+    QList<QWidget*> open;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets)
+        if (w->isVisible())
+            open.append(w);
+    return open;
+}

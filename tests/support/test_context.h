@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app_context.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+
+class QWidget;
+
+// Message boxes answered from a script, each one recorded.
+class ScriptedMessages final : public Messages {
+public:
+    struct Asked {
+        QString title;
+        QString text;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+
+    MessageAnswer ask(const QString& title, const QString& text, MessageIcon icon, MessageButtons buttons) override;
+
+    // The answers to give, in order. A Yes/No box without a scripted answer counts as unanswered and says No.
+    QList<MessageAnswer> answers;
+    QList<Asked> asked;
+    int unanswered = 0;
+    // Called while a box is "open", e.g. to check what the window shows behind it.
+    std::function<void(const Asked&)> onAsk;
+
+    void clear() {
+        answers.clear();
+        asked.clear();
+        unanswered = 0;
+    }
+};
+
+// A program folder in a fresh temporary directory, a fixed clock and recorded services.
+class TestContext {
+public:
+    explicit TestContext(QDateTime now = QDateTime(QDate(2026, 12, 22), QTime(10, 30, 0)));
+    ~TestContext();
+
+    AppContext& ctx() { return *m_ctx; }
+    AppContext* operator->() { return m_ctx.get(); }
+    ScriptedMessages& messages() { return *m_messages; }
+
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.path() + u'/' + name; }
+    void writeBytes(const QString& name, const QByteArray& bytes) const;
+    QByteArray readBytes(const QString& name) const;
+    bool exists(const QString& name) const;
+
+    QDateTime fixedNow;
+    int endCount = 0;
+    QString clipboard;
+    QList<QUrl> openedUrls;
+    int screenHeightPixels = 1024;
+    int mainWindowShown = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_markers;
+    std::unique_ptr<AppContext> m_ctx;
+    ScriptedMessages* m_messages = nullptr;
+};
+
+// Code page 950 bytes of a text, by the platform's own converter: fixtures state their bytes independently of the
+// code under test.
+QByteArray Cp950(const QString& text);
+
+// Types text into the focused widget or the given one: Chinese goes in as an input-method commit, since
+// QTest::keyClicks cannot type it.
+void typeText(QWidget* widget, const QString& text);
+
+// Windows that are still open (visible top-level widgets), for the end-of-test check.
+QList<QWidget*> OpenWindows();
