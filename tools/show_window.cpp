@@ -1,0 +1,50 @@
+// Developer tool: shows one window of the program on a given program folder, for screenshots.
+//   xl_show_window <主視窗|A_1|A_2|總和|SETUP> <program folder>
+#include "a_1.h"
+#include "a_2.h"
+#include "app_context.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "setup_window.h"
+#include "summary_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    RegisterFontSubstitutions();
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: xl_show_window <window> <program folder>\n");
+        return 2;
+    }
+    auto ctx = MakeRealContext();
+    ctx->programFolder = QDir(args.at(2)).absolutePath();
+    ctx->anotherCopyRunning = [] { return false; };
+    const QString name = args.at(1);
+    主視窗 main(*ctx);
+    if (name == QStringLiteral("主視窗")) {
+        QTimer::singleShot(0, &main, [&main] { main.StartUp(); });
+        return QApplication::exec();
+    }
+    ctx->showMainWindow = [] {};
+    QWidget* window = nullptr;
+    if (name == QStringLiteral("A_1"))
+        window = new A_1(*ctx);
+    else if (name == QStringLiteral("A_2"))
+        window = new A_2(*ctx);
+    else if (name == QStringLiteral("總和"))
+        window = new 總和(*ctx);
+    else if (name == QStringLiteral("SETUP"))
+        window = new SETUP(*ctx);
+    if (!window) {
+        std::fprintf(stderr, "unknown window\n");
+        return 2;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return QApplication::exec();
+}
