@@ -103,6 +103,12 @@ void LoginPanel::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, m_picture);
 }
 
-void LoginPanel::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void LoginPanel::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void LoginPanel::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void LoginPanel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+void LoginPanel::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+void LoginPanel::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}

@@ -114,7 +114,9 @@ QLabel* 主視窗::ImageAt(const QPoint& pos) const {
     return nullptr;
 }
 
-void 主視窗::ResizeToMenu() { setFixedSize(TwipsSize(WidthTwips, HeightTwips)); }
+void 主視窗::ResizeToMenu() {
+    setFixedSize(TwipsSize(WidthTwips, HeightTwips));
+}
 
 void 主視窗::StartUp() {
     for (const QString& name : OldUpdateMarkers())
@@ -168,7 +170,9 @@ void 主視窗::登入密碼窗_Matched() {
         StartUpdateCheck();
 }
 
-void 主視窗::StartUpdateCheck() { m_update->Start(); }
+void 主視窗::StartUpdateCheck() {
+    m_update->Start();
+}
 
 void 主視窗::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -295,7 +299,9 @@ void 主視窗::縮小_Action() {
     showMinimized();
 }
 
-void 主視窗::關閉_Action() { m_ctx.endProgram(); }
+void 主視窗::關閉_Action() {
+    m_ctx.endProgram();
+}
 
 void 主視窗::OpenFunctionWindow(QWidget* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);

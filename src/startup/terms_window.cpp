@@ -98,7 +98,8 @@ QString 同意視窗::GeneralDate(const QDateTime& when) {
     timeFormat.remove(QLatin1Char('['));
     timeFormat.remove(QLatin1Char(']'));
     timeFormat = timeFormat.simplified();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(when.time(), timeFormat);
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(when.time(), timeFormat);
 }
 
 QString 同意視窗::MarkerLine(const QDateTime& when, const QString& boxText) {
@@ -123,8 +124,9 @@ void 同意視窗::確定_Click() {
     // The marker's content is never read back: a character the code page lacks may stand as '?'.
     const FileError error = WriteWholeFile(path, EncodeCp950Lossy(MarkerLine(m_ctx.now(), 同意說明->toPlainText())));
     if (!error.ok()) {
-        m_ctx.box().tell({}, QStringLiteral("無法寫入同意記錄「%1」，請確認程式所在的資料夾可以寫入，再按一次「確定」。").arg(path),
-                         MessageIcon::Critical);
+        m_ctx.box().tell(
+            {}, QStringLiteral("無法寫入同意記錄「%1」，請確認程式所在的資料夾可以寫入，再按一次「確定」。").arg(path),
+            MessageIcon::Critical);
         return;
     }
     m_ctx.box().tell({}, QStringLiteral("感謝您使用本軟體、若有使用上的問題請查詢使用說明"), MessageIcon::None);

@@ -8,8 +8,9 @@
 #include <QLabel>
 
 const QStringList& OldUpdateMarkers() {
-    static const QStringList names = {QStringLiteral("vx20.txt"), QStringLiteral("vx21.txt"), QStringLiteral("vx31.txt"),
-                                      QStringLiteral("vx32.txt"), QStringLiteral("vx33.txt"), QStringLiteral("vx34.txt")};
+    static const QStringList names = {QStringLiteral("vx20.txt"), QStringLiteral("vx21.txt"),
+                                      QStringLiteral("vx31.txt"), QStringLiteral("vx32.txt"),
+                                      QStringLiteral("vx33.txt"), QStringLiteral("vx34.txt")};
     return names;
 }
 
@@ -33,7 +34,9 @@ UpdateCheck::~UpdateCheck() {
         m_ctx.downloader->cancel();
 }
 
-QString UpdateCheck::MarkerPath() const { return m_ctx.markerFolder + QStringLiteral("/vx35.txt"); }
+QString UpdateCheck::MarkerPath() const {
+    return m_ctx.markerFolder + QStringLiteral("/vx35.txt");
+}
 
 QUrl UpdateCheck::RemoteAddress() const {
     return QUrl(m_ctx.updateServerAddress + QStringLiteral("/Download/vx/vx35.txt"));

@@ -16,7 +16,9 @@ NetworkDownloader::NetworkDownloader(int deadlineMs, QObject* parent) : QObject(
     });
 }
 
-NetworkDownloader::~NetworkDownloader() { cancel(); }
+NetworkDownloader::~NetworkDownloader() {
+    cancel();
+}
 
 void NetworkDownloader::download(const QUrl& address, const QString& targetFile, std::function<void(bool ok)> done) {
     cancel();

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QTimer>
 
-
 // The real download service: an asynchronous GET with a hard deadline of our own (the transfer timeout of Qt restarts
 // with every byte, so a server that trickles would never time out). Only a reply without any error leaves the file,
 // written atomically; a failure never touches a file that is already there.

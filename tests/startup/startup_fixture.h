@@ -8,7 +8,9 @@
 #include <memory>
 
 // A program folder prepared for a start, and the start itself.
-inline void WriteAcceptance(TestContext& t) { t.writeBytes(QStringLiteral("已經同意使用條約"), "\"accepted\"\r\n"); }
+inline void WriteAcceptance(TestContext& t) {
+    t.writeBytes(QStringLiteral("已經同意使用條約"), "\"accepted\"\r\n");
+}
 
 inline void WriteSettings(TestContext& t, const QString& field0, const QString& field1 = {}) {
     QStringList fields(12);
@@ -26,8 +28,7 @@ inline std::unique_ptr<主視窗> Start(TestContext& t) {
     return window;
 }
 
-template <typename T = QWidget>
-T* TopLevel(const QString& objectName) {
+template <typename T = QWidget> T* TopLevel(const QString& objectName) {
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* w : widgets)
         if (w->objectName() == objectName)

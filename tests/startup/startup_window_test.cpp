@@ -1,8 +1,8 @@
 // The main window: the start-up sequence, the main menu's image buttons, the drawn title bar, dragging, the login
 // panel and the terms window.
 #include "codec.h"
-#include "login_panel.h"
 #include "kept_drawing.h"
+#include "login_panel.h"
 #include "settings.h"
 #include "startup_fixture.h"
 #include "terms_window.h"
@@ -34,8 +34,12 @@ void Release(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
     SendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
-QLabel* Image(主視窗& w, const QString& name) { return w.findChild<QLabel*>(name); }
-QPoint CentreOf(主視窗& w, const QString& name) { return Image(w, name)->geometry().center(); }
+QLabel* Image(主視窗& w, const QString& name) {
+    return w.findChild<QLabel*>(name);
+}
+QPoint CentreOf(主視窗& w, const QString& name) {
+    return Image(w, name)->geometry().center();
+}
 // A point of the bare background: below the faces, left of the settings corner.
 const QPoint Bare(200, 140);
 
@@ -113,14 +117,20 @@ void StartupWindowTest::startUpBySettings_data() {
     QTest::addColumn<bool>("login");
     QTest::addColumn<bool>("look");
 
-    QTest::newRow("manual, no password: menu at once") << "1" << "" << false << false;
-    QTest::newRow("automatic") << "0" << "" << false << true;
-    QTest::newRow("empty mode counts as automatic") << "" << "" << false << true;
-    QTest::newRow("mode 2: no look") << "2" << "" << false << false;
+    QTest::newRow("manual, no password: menu at once") << "1"
+                                                       << "" << false << false;
+    QTest::newRow("automatic") << "0"
+                               << "" << false << true;
+    QTest::newRow("empty mode counts as automatic") << ""
+                                                    << "" << false << true;
+    QTest::newRow("mode 2: no look") << "2"
+                                     << "" << false << false;
     QTest::newRow("hash: login, no look yet") << "0" << HashPassword(QStringLiteral("abc")) << true << false;
     QTest::newRow("older form: login") << "0" << Encode(QStringLiteral("abc"), 65) << true << false;
-    QTest::newRow("older form decoding to nothing: no panel") << "0" << "41A" << false << true;
-    QTest::newRow("shift alone: no panel") << "1" << "41" << false << false;
+    QTest::newRow("older form decoding to nothing: no panel") << "0"
+                                                              << "41A" << false << true;
+    QTest::newRow("shift alone: no panel") << "1"
+                                           << "41" << false << false;
 }
 
 void StartupWindowTest::startUpBySettings() {
@@ -215,10 +225,12 @@ void StartupWindowTest::functionButtons_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QPoint>("releaseAt");
     QTest::addColumn<int>("mouseButton");
-    QTest::newRow("支出按鈕 released on it") << "支出按鈕" << "A_1" << QPoint(90, 90) << int(Qt::LeftButton);
-    QTest::newRow("分析按鈕 released elsewhere") << "分析按鈕" << "A_2" << QPoint(30, 20) << int(Qt::LeftButton);
-    QTest::newRow("統計按鈕 released outside the window") << "統計按鈕" << "總和" << QPoint(-80, 400)
-                                                          << int(Qt::RightButton);
+    QTest::newRow("支出按鈕 released on it") << "支出按鈕"
+                                             << "A_1" << QPoint(90, 90) << int(Qt::LeftButton);
+    QTest::newRow("分析按鈕 released elsewhere") << "分析按鈕"
+                                                 << "A_2" << QPoint(30, 20) << int(Qt::LeftButton);
+    QTest::newRow("統計按鈕 released outside the window") << "統計按鈕"
+                                                          << "總和" << QPoint(-80, 400) << int(Qt::RightButton);
 }
 
 void StartupWindowTest::functionButtons() {
@@ -481,8 +493,8 @@ void StartupWindowTest::termsWindowAsOpened() {
     QCOMPARE(terms->Openwww->text(), QStringLiteral("官方網站"));
     QCOMPARE(terms->同意說明->geometry(), QRect(8, 8, 601, 481));
     const QString text = terms->同意說明->toPlainText();
-    for (const char* part : {"Xe Lorvan", "v3.4", "使用權", "所有權", "移除", "資料檔案", "文字編輯器", "免費", "複製",
-                             "書面同意"})
+    for (const char* part :
+         {"Xe Lorvan", "v3.4", "使用權", "所有權", "移除", "資料檔案", "文字編輯器", "免費", "複製", "書面同意"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     QVERIFY(IsCp950Text(text));
 
