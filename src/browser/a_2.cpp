@@ -157,6 +157,7 @@ void A_2::BuildQueryPanel() {
 
 void A_2::BuildTimers() {
     const auto timer = [this](QTimer& t, const QString& name, void (A_2::*step)()) {
+        t.setParent(this); // a member, destroyed before the window, so that tests find it by name
         t.setObjectName(name);
         t.setSingleShot(true);
         t.setInterval(StepInterval);
