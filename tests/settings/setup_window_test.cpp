@@ -266,7 +266,6 @@ void SetupWindowTest::writesTheUpdateModeAtOnce() {
         Store(t, Record(mode, stored));
     else
         t->settings.fields = Record(mode, stored);
-    QDir().mkpath(t.path(QStringLiteral("設定")));
     SETUP* window = open(t);
     QTest::mouseClick(Child<QLabel>(window, QStringLiteral("更新設定(%1)").arg(option)), Qt::LeftButton);
 
