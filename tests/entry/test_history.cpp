@@ -25,6 +25,11 @@ class HistoryHost : public QWidget {
 public:
     explicit HistoryHost(TestContext& test) {
         resize(778, 568);
+        // The entry window's colour, so that a rendering shows the widget as it will stand.
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(105, 200, 250));
+        setPalette(pal);
         category = new QLineEdit(this);
         content = new QLineEdit(this);
         box = new HistoryBox(
@@ -62,6 +67,13 @@ QStringList Newest(int from, int to) {
     for (int i = from; i >= to; --i)
         items.append(QStringLiteral("品項%1").arg(i, 2, 10, QLatin1Char('0')));
     return items;
+}
+
+// For looking at the box: with XL_RENDER_DIR set, the rendering is kept as a PNG there.
+void KeepRendering(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("XL_RENDER_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(widget->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -295,6 +307,7 @@ void TestHistory::doubleClickFillsTheDescription() {
     host.clickContent();
     QListWidget* right = host.box->list(1);
     QVERIFY(right->isVisible());
+    KeepRendering(&host, QStringLiteral("history_two_columns"));
     QListWidgetItem* item = right->item(2);
     const QRect place = right->visualItemRect(item);
     QTest::mouseDClick(right->viewport(), Qt::LeftButton, {}, place.center());

@@ -18,6 +18,11 @@ class KeypadHost : public QWidget {
 public:
     KeypadHost() {
         resize(778, 568);
+        // The entry window's colour, so that a rendering shows the widget as it will stand.
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(105, 200, 250));
+        setPalette(pal);
         amount = new QLineEdit(this);
         amount->setObjectName(QStringLiteral("支出金額"));
         amount->setGeometry(16, 400, 185, 23);
@@ -61,6 +66,13 @@ void SendMove(QWidget* widget, QPoint pos) {
     QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+// For looking at the keypad: with XL_RENDER_DIR set, the rendering is kept as a PNG there.
+void KeepRendering(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("XL_RENDER_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(widget->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -297,6 +309,8 @@ void TestKeypad::hoverAndPressOutlines() {
     QCOMPARE(image.pixelColor(spot.left(), spot.center().y()), QColor(122, 144, 124));
     QCOMPARE(image.pixelColor(spot.right() + 1, spot.center().y()), QColor(57, 68, 114));
     QCOMPARE(image.pixelColor(spot.center().x(), spot.bottom() + 1), QColor(57, 68, 114));
+    KeepRendering(&host, QStringLiteral("keypad_open"));
+    KeepRendering(keypad, QStringLiteral("keypad"));
     host.keypad->HideKeypad();
 }
 
