@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPalette>
+#include <QStyledItemDelegate>
 
 namespace {
 const QColor BoxBackground(212, 227, 255);
@@ -17,6 +18,15 @@ const QColor OuterOutline(0, 48, 166);
 const QColor InnerOutline(128, 128, 255);
 // One line of a list in twips: the heights of the lists allow 195 for each item.
 constexpr int ItemHeightTwips = 195;
+
+// Lines as tall as the heights of the lists allow, whatever the font's own line spacing.
+class HistoryItemDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), Twips(ItemHeightTwips)};
+    }
+};
 } // namespace
 
 HistoryBox::HistoryBox(AppContext& ctx, std::function<QString()> yearText, std::function<QString()> categoryText,
@@ -46,6 +56,7 @@ void HistoryBox::BuildControls() {
         lp.setColor(QPalette::Text, Qt::black);
         list->setPalette(lp);
         list->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        list->setItemDelegate(new HistoryItemDelegate(list));
         list->setUniformItemSizes(true);
         list->setSpacing(0);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,9 +121,6 @@ void HistoryBox::排列歷史清單_Timer() {
     const HistoryColumns columns = SplitHistory(descriptions);
     歷史清單[0]->addItems(columns.left);
     歷史清單[1]->addItems(columns.right);
-    for (QListWidget* list : 歷史清單)
-        if (list->count() > 0)
-            list->item(0)->setSizeHint(QSize(-1, Twips(ItemHeightTwips)));
 
     const HistoryLayout layout =
         LayoutHistory(int(columns.left.size()), WidestItemTwips(columns.left), int(columns.right.size()),

@@ -310,7 +310,11 @@ void TestHistory::doubleClickFillsTheDescription() {
     KeepRendering(&host, QStringLiteral("history_two_columns"));
     QListWidgetItem* item = right->item(2);
     const QRect place = right->visualItemRect(item);
+    // As the system delivers a double click: press, release, double click, release.
+    QTest::mousePress(right->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseRelease(right->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(right->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseRelease(right->viewport(), Qt::LeftButton, {}, place.center());
     QCOMPARE(host.content->text(), QStringLiteral("品項38"));
     QVERIFY(!host.box->isVisible());
 }
