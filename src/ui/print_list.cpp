@@ -23,39 +23,30 @@ std::optional<double> PointSize(const QString& text) {
     return size;
 }
 
-// Draws one line in cells: a run of characters starts at the cell of its display column, so every column that
-// the spaces pad starts where it should even when a glyph of the face is not exactly as wide as its cells.
-void DrawInCells(QPainter& painter, const QFontMetricsF& metrics, QPointF origin, double cell, const QString& line) {
+// The single-byte characters of the list face come from a sister face of the same design. Print filters that
+// re-encode a document's fonts into 8-bit subsets (cairo's PostScript, on the way to a PDF printer) lose the text of
+// glyphs when one embedded face mixes Latin and Chinese; with two faces the printout stays readable text.
+QFont LatinFont(const QFont& listFont) {
+    QFont latin = listFont;
+    latin.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans Mono CJK SC"), MingLiU});
+    return latin;
+}
+
+// Draws one line in cells: every character stands at the cell of its display column, so every column that the
+// spaces pad starts where it should even where a glyph of the face is not exactly as wide as its cells.
+void DrawInCells(QPainter& painter, const QFont& font, QPointF origin, double cell, const QString& line) {
+    const QFont latin = LatinFont(font);
     int column = 0;
-    QString run;
-    int runColumn = 0;
-    const auto flush = [&] {
-        if (!run.isEmpty())
-            painter.drawText(QPointF(origin.x() + runColumn * cell, origin.y()), run);
-        run.clear();
-    };
     for (qsizetype i = 0; i < line.size();) {
         const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
         const QString character = line.mid(i, length);
         i += length;
-        const int width = DisplayWidth(character);
-        if (character == QLatin1String(" ")) {
-            flush();
-            column += width;
-            continue;
-        }
-        const bool fits = std::abs(metrics.horizontalAdvance(character) - width * cell) < cell * 0.05;
-        if (run.isEmpty())
-            runColumn = column;
-        if (fits) {
-            run += character;
-        } else {
-            flush();
+        if (character != QLatin1String(" ")) {
+            painter.setFont(character.at(0).unicode() < 0x80 ? latin : font);
             painter.drawText(QPointF(origin.x() + column * cell, origin.y()), character);
         }
-        column += width;
+        column += DisplayWidth(character);
     }
-    flush();
 }
 
 } // namespace
@@ -116,7 +107,8 @@ bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings&
         painter.setFont(font);
         const QFontMetricsF metrics(font, &printer);
         top = y(PrintTopTwips);
-        painter.drawText(QPointF(left, top + metrics.ascent()), settings.title);
+        DrawInCells(painter, font, QPointF(left, top + metrics.ascent()), metrics.horizontalAdvance(QLatin1Char('0')),
+                    settings.title);
         top += metrics.lineSpacing();
     }
     top += QFontMetricsF(font, &printer).lineSpacing(); // the empty line
@@ -137,7 +129,7 @@ bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings&
             }
             top = y(PrintTopTwips);
         }
-        DrawInCells(painter, metrics, QPointF(left, top + metrics.ascent()), cell, line);
+        DrawInCells(painter, font, QPointF(left, top + metrics.ascent()), cell, line);
         top += metrics.lineSpacing();
     }
     if (!painter.end()) {
