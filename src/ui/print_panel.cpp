@@ -9,6 +9,7 @@
 #include "svg.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -110,6 +111,10 @@ void PrintPanel::BuildControls() {
     const Places places = PlacesOf(m_variant);
     setObjectName(QStringLiteral("列印視窗"));
     setGeometry(places.panel);
+    // A panel of its own over the list window: the button face of the platform, not the window's colour.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    setPalette(face);
     setAutoFillBackground(true);
     setFont(FaceFont(PMingLiU, 9.75));
     if (m_variant == Variant::Entry) {

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -34,6 +35,7 @@ using Line = QList<Word>;
 struct Page {
     QSizeF size;
     QList<Line> lines;
+    QList<Word> words; // in pdftotext's order
 };
 
 // The words of a PDF with their boxes, grouped into lines, by pdftotext. Its text is NFKC-normalised: it gives
@@ -50,7 +52,7 @@ QList<Page> ReadPdf(const QString& path) {
     for (auto it = item.globalMatch(xml); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty()) {
-            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}, {}});
             continue;
         }
         if (pages.isEmpty())
@@ -58,21 +60,18 @@ QList<Page> ReadPdf(const QString& path) {
         QString text = m.captured(7);
         text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
         text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
-        pages.last().lines.append({Word{text.normalized(QString::NormalizationForm_KC),
-                                        QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
-                                               QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))}});
+        pages.last().words.append({text.normalized(QString::NormalizationForm_KC),
+                                   QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                          QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))});
     }
     // pdftotext gives the words in its own reading order: put them into lines by their height on the page.
     for (Page& page : pages) {
-        QList<Word> words;
-        for (const Line& single : page.lines)
-            words.append(single.first());
+        QList<Word> words = page.words;
         std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
             if (std::abs(a.box.top() - b.box.top()) > 1.0)
                 return a.box.top() < b.box.top();
             return a.box.left() < b.box.left();
         });
-        page.lines.clear();
         for (const Word& word : words) {
             if (page.lines.isEmpty() || std::abs(page.lines.last().first().box.top() - word.box.top()) > 1.0)
                 page.lines.append(Line());
@@ -201,19 +200,6 @@ private:
         return m_cupsPdf;
     }
 
-public:
-    // Sheets that CUPS counted for the job: pages times copies.
-    int sheets() const {
-        QFile log(qEnvironmentVariable("XL_TEST_CUPS_PAGE_LOG"));
-        if (!log.open(QIODevice::ReadOnly))
-            return -1;
-        static const QRegularExpression total(QStringLiteral(R"re(\] total (\d+) )re"));
-        for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n'))
-            if (line.contains(u' ' + m_docName + u' '))
-                return total.match(line).captured(1).toInt();
-        return -1;
-    }
-
 private:
     QString m_docName;
     QPrinterInfo m_info;
@@ -251,6 +237,20 @@ QList<ScriptedMessages::Asked> PrintThroughPanel(PrintTarget& target, const QStr
 }
 
 constexpr double MarginPoints = 300.0 / 20; // 300 twips
+
+// Whether a word's box starts at a line whose top is `lineTop`: the top of the box lies between the line's top and
+// the top of the glyphs, depending on the ascent that the PDF's producer gives the face.
+bool StartsLineAt(const Word& word, double lineTop, double size) {
+    const double offset = word.box.top() - lineTop;
+    return offset > -0.5 && offset < 0.35 * size;
+}
+
+const Word* FindWord(const Page& page, const QString& text) {
+    for (const Word& word : page.words)
+        if (word.text == text)
+            return &word;
+    return nullptr;
+}
 
 } // namespace
 
@@ -302,15 +302,16 @@ void PrintTest::listLinesAlignedAtTheMargin() {
         QVERIFY2(std::abs(titleLine[0].box.left() - printable.left() - MarginPoints) < 1.0,
                  qPrintable(QString::number(titleLine[0].box.left())));
         // The title's top stands 300 twips below the top of the printable area.
-        QVERIFY2(std::abs(titleLine[0].box.top() - printable.top() - MarginPoints) < 3.0,
+        QVERIFY2(StartsLineAt(titleLine[0], printable.top() + MarginPoints, 16),
                  qPrintable(QString::number(titleLine[0].box.top() - printable.top())));
         // One empty line at the title's size lies between the title and the list.
         const double gap = printed[0][0].box.top() - titleLine[0].box.top();
         QVERIFY2(gap > 2 * 16 && gap < 2 * 16 * 1.7, qPrintable(QString::number(gap)));
     } else {
         // Without a title the list starts one empty line below the top of the printable area.
-        const double top = printed[0][0].box.top() - printable.top();
-        QVERIFY2(top > 0.8 * size && top < 1.7 * size, qPrintable(QString::number(top)));
+        const double lineSpacing = QFontMetricsF(FaceFont(MingLiU, size)).lineSpacing() * 72 / 96;
+        QVERIFY2(StartsLineAt(printed[0][0], printable.top() + lineSpacing, size),
+                 qPrintable(QString::number(printed[0][0].box.top() - printable.top())));
     }
     QCOMPARE(printed.size(), lines.size());
     // The cell of the list face, measured on the last column of the header: half the size in points, near enough.
@@ -357,8 +358,8 @@ void PrintTest::longListContinuesOnTheNextPage() {
         expected.append(line.simplified());
     QCOMPARE(printed, expected);
     // The second page starts at the same top margin as a title.
-    const double top = pages[1].lines[0][0].box.top() - printable.top();
-    QVERIFY2(std::abs(top - MarginPoints) < 3.0, qPrintable(QString::number(top)));
+    QVERIFY2(StartsLineAt(pages[1].lines[0][0], printable.top() + MarginPoints, 10),
+             qPrintable(QString::number(pages[1].lines[0][0].box.top() - printable.top())));
 }
 
 void PrintTest::copiesAndLandscapeReachTheJob() {
@@ -373,10 +374,21 @@ void PrintTest::copiesAndLandscapeReachTheJob() {
 
     const QList<Page> pages = ReadPdf(target.pdf());
     QVERIFY(!pages.isEmpty());
-    QVERIFY2(pages[0].size.width() > pages[0].size.height(), "the page is not landscape");
-    QCOMPARE(Texts(pages[0].lines[0]).first(), QStringLiteral("日期"));
-    if (target.cups())
-        QCOMPARE(target.sheets(), int(pages.size()) * 3);
+    // The lines run along the long side of the sheet: on a landscape page, or turned on a portrait sheet as a
+    // printer feeds its paper.
+    const Word* first = FindWord(pages[0], QStringLiteral("日期"));
+    const Word* last = FindWord(pages[0], QStringLiteral("累積花費"));
+    QVERIFY(first && last);
+    const QPointF along = last->box.center() - first->box.center();
+    const bool linesRunAcross = std::abs(along.x()) > std::abs(along.y());
+    const bool wideSheet = pages[0].size.width() > pages[0].size.height();
+    QVERIFY2(linesRunAcross == wideSheet, "the list is not printed landscape");
+    if (target.cups()) {
+        // Three copies of the one page reach the printer.
+        QCOMPARE(pages.size(), 3);
+        for (const Page& page : pages)
+            QVERIFY(FindWord(page, QStringLiteral("累積花費")));
+    }
 }
 
 QTEST_MAIN(PrintTest)
