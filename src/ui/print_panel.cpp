@@ -121,8 +121,8 @@ void PrintPanel::BuildControls() {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
     } else {
+        // Its window draws the outlines onto it (keptDrawing).
         setFrameStyle(QFrame::NoFrame);
-        keptDrawing();
     }
 
     Frame8 = MakeFrame(this, QStringLiteral("Frame8"), QStringLiteral("文件標題"), places.frame8);
