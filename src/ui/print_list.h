@@ -9,10 +9,10 @@ class QPrinter;
 
 // What the print panel asks for, checked and ready for a run.
 struct PrintSettings {
-    QString title;           // printed first when not empty
-    double titleSize = 12;   // points
-    double textSize = 10;    // points
-    int copies = 1;          // 1 to 32767
+    QString title;         // printed first when not empty
+    double titleSize = 12; // points
+    double textSize = 10;  // points
+    int copies = 1;        // 1 to 32767
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 

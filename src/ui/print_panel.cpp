@@ -38,14 +38,19 @@ struct Places {
 
 Places PlacesOf(PrintPanel::Variant variant) {
     if (variant == PrintPanel::Variant::Entry)
-        return {TwipsRect(3540, 720, 7695, 3495), TwipsRect(240, 120, 5055, 1215), TwipsRect(720, 360, 4095, 270),
-                TwipsRect(5640, 1440, 1380, 855), TwipsRect(240, 360, 735, 315),   TwipsRect(5400, 240, 1095, 975),
-                TwipsRect(6600, 240, 855, 975),   QStringLiteral("文件字型大小"),
+        return {TwipsRect(3540, 720, 7695, 3495),
+                TwipsRect(240, 120, 5055, 1215),
+                TwipsRect(720, 360, 4095, 270),
+                TwipsRect(5640, 1440, 1380, 855),
+                TwipsRect(240, 360, 735, 315),
+                TwipsRect(5400, 240, 1095, 975),
+                TwipsRect(6600, 240, 855, 975),
+                QStringLiteral("文件字型大小"),
                 QStringLiteral(":/print/print_cancel_short.svg")};
-    return {TwipsRect(3600, 2880, 7215, 3495), TwipsRect(240, 120, 5295, 1215), TwipsRect(720, 360, 4335, 270),
-            TwipsRect(5640, 1440, 1380, 735),  TwipsRect(360, 300, 735, 315),   TwipsRect(5880, 240, 1095, 975),
-            TwipsRect(5880, 2280, 1095, 975),  QStringLiteral("列印字型大小"),
-            QStringLiteral(":/print/print_cancel.svg")};
+    return {
+        TwipsRect(3600, 2880, 7215, 3495), TwipsRect(240, 120, 5295, 1215), TwipsRect(720, 360, 4335, 270),
+        TwipsRect(5640, 1440, 1380, 735),  TwipsRect(360, 300, 735, 315),   TwipsRect(5880, 240, 1095, 975),
+        TwipsRect(5880, 2280, 1095, 975),  QStringLiteral("列印字型大小"),  QStringLiteral(":/print/print_cancel.svg")};
 }
 
 QPixmap Tinted(const QPixmap& picture, const QColor& tint, QPoint offset = {}) {
@@ -226,7 +231,9 @@ bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
-void PrintPanel::按鈕上_Click() { 列印份數->setText(NumberToText(NumberFromText(列印份數->text()) + 1)); }
+void PrintPanel::按鈕上_Click() {
+    列印份數->setText(NumberToText(NumberFromText(列印份數->text()) + 1));
+}
 
 void PrintPanel::按鈕下_Click() {
     const double copies = NumberFromText(列印份數->text());
@@ -273,7 +280,9 @@ void PrintPanel::確定列印_Click() {
     ResetPanel();
 }
 
-void PrintPanel::離開列印_Click() { ResetPanel(); }
+void PrintPanel::離開列印_Click() {
+    ResetPanel();
+}
 
 void PrintPanel::ResetPanel() {
     標題->clear();

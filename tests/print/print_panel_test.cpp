@@ -28,7 +28,8 @@ const QStringList SomeLines = {QStringLiteral("日期  金額  "), QStringLitera
 struct Host {
     explicit Host(Variant variant) {
         window.resize(800, 675);
-        panel = new PrintPanel(test.ctx(), variant, [this] { return lines; }, &window);
+        panel = new PrintPanel(
+            test.ctx(), variant, [this] { return lines; }, &window);
         test->defaultPrinter = [this]() -> std::unique_ptr<QPrinter> {
             ++printersAsked;
             if (!havePrinter)
@@ -164,14 +165,30 @@ void PrintPanelTest::copiesButtons_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("after");
-    QTest::newRow("down on 1") << "1" << "按鈕下" << "1";
-    QTest::newRow("down on empty") << "" << "按鈕下" << "";
-    QTest::newRow("down on 0") << "0" << "按鈕下" << "0";
-    QTest::newRow("down on 2") << "2" << "按鈕下" << "1";
-    QTest::newRow("down on 010") << "010" << "按鈕下" << "9";
-    QTest::newRow("up on empty") << "" << "按鈕上" << "1";
-    QTest::newRow("up on 007") << "007" << "按鈕上" << "8";
-    QTest::newRow("up on 99") << "99" << "按鈕上" << "100";
+    QTest::newRow("down on 1") << "1"
+                               << "按鈕下"
+                               << "1";
+    QTest::newRow("down on empty") << ""
+                                   << "按鈕下"
+                                   << "";
+    QTest::newRow("down on 0") << "0"
+                               << "按鈕下"
+                               << "0";
+    QTest::newRow("down on 2") << "2"
+                               << "按鈕下"
+                               << "1";
+    QTest::newRow("down on 010") << "010"
+                                 << "按鈕下"
+                                 << "9";
+    QTest::newRow("up on empty") << ""
+                                 << "按鈕上"
+                                 << "1";
+    QTest::newRow("up on 007") << "007"
+                               << "按鈕上"
+                               << "8";
+    QTest::newRow("up on 99") << "99"
+                              << "按鈕上"
+                              << "100";
 }
 
 void PrintPanelTest::copiesButtons() {
@@ -189,14 +206,30 @@ void PrintPanelTest::copiesBoxTakesOnlyDigits_data() {
     QTest::addColumn<QString>("typed");  // typed key by key (Chinese as a composed commit)
     QTest::addColumn<QString>("pasted"); // then pasted
     QTest::addColumn<QString>("after");
-    QTest::newRow("digits") << "23" << "" << "123";
-    QTest::newRow("letters and minus") << "a-Z-" << "" << "1";
-    QTest::newRow("decimal point and plus") << ".5+" << "" << "15";
-    QTest::newRow("composed Chinese") << "三" << "" << "1";
-    QTest::newRow("full-width digit") << "５" << "" << "1";
-    QTest::newRow("paste of digits") << "" << "40" << "140";
-    QTest::newRow("paste with a letter") << "" << "4x" << "1";
-    QTest::newRow("paste of a negative") << "" << "-3" << "1";
+    QTest::newRow("digits") << "23"
+                            << ""
+                            << "123";
+    QTest::newRow("letters and minus") << "a-Z-"
+                                       << ""
+                                       << "1";
+    QTest::newRow("decimal point and plus") << ".5+"
+                                            << ""
+                                            << "15";
+    QTest::newRow("composed Chinese") << "三"
+                                      << ""
+                                      << "1";
+    QTest::newRow("full-width digit") << "５"
+                                      << ""
+                                      << "1";
+    QTest::newRow("paste of digits") << ""
+                                     << "40"
+                                     << "140";
+    QTest::newRow("paste with a letter") << ""
+                                         << "4x"
+                                         << "1";
+    QTest::newRow("paste of a negative") << ""
+                                         << "-3"
+                                         << "1";
 }
 
 void PrintPanelTest::copiesBoxTakesOnlyDigits() {
@@ -271,21 +304,56 @@ void PrintPanelTest::refusalsPrintNothingAndKeepThePanel_data() {
     QTest::addColumn<QString>("message"); // part of the message text
     QTest::addColumn<int>("icon");
     const int exclamation = int(MessageIcon::Exclamation);
-    QTest::newRow("empty list") << QStringList() << true << "" << "12" << "10" << "1" << "資料是空白_無法列印"
-                                << exclamation;
-    QTest::newRow("no printer") << SomeLines << false << "" << "12" << "10" << "1" << "找不到印表機" << exclamation;
-    QTest::newRow("text size not a number") << SomeLines << true << "" << "12" << "大" << "1" << "列印字型大小"
-                                            << exclamation;
-    QTest::newRow("text size empty") << SomeLines << true << "" << "12" << "" << "1" << "列印字型大小" << exclamation;
-    QTest::newRow("text size with a unit") << SomeLines << true << "" << "12" << "10pt" << "1" << "列印字型大小"
-                                           << exclamation;
-    QTest::newRow("text size zero") << SomeLines << true << "" << "12" << "0" << "1" << "列印字型大小" << exclamation;
-    QTest::newRow("title size not a number") << SomeLines << true << "標題" << "x" << "10" << "1" << "標題字型大小"
-                                             << exclamation;
-    QTest::newRow("no copies") << SomeLines << true << "" << "12" << "10" << "" << "列印份數" << exclamation;
-    QTest::newRow("copies 0") << SomeLines << true << "" << "12" << "10" << "000" << "列印份數" << exclamation;
-    QTest::newRow("copies above 32767") << SomeLines << true << "" << "12" << "10" << "32768" << "列印份數"
-                                        << exclamation;
+    QTest::newRow("empty list") << QStringList() << true << ""
+                                << "12"
+                                << "10"
+                                << "1"
+                                << "資料是空白_無法列印" << exclamation;
+    QTest::newRow("no printer") << SomeLines << false << ""
+                                << "12"
+                                << "10"
+                                << "1"
+                                << "找不到印表機" << exclamation;
+    QTest::newRow("text size not a number") << SomeLines << true << ""
+                                            << "12"
+                                            << "大"
+                                            << "1"
+                                            << "列印字型大小" << exclamation;
+    QTest::newRow("text size empty") << SomeLines << true << ""
+                                     << "12"
+                                     << ""
+                                     << "1"
+                                     << "列印字型大小" << exclamation;
+    QTest::newRow("text size with a unit") << SomeLines << true << ""
+                                           << "12"
+                                           << "10pt"
+                                           << "1"
+                                           << "列印字型大小" << exclamation;
+    QTest::newRow("text size zero") << SomeLines << true << ""
+                                    << "12"
+                                    << "0"
+                                    << "1"
+                                    << "列印字型大小" << exclamation;
+    QTest::newRow("title size not a number") << SomeLines << true << "標題"
+                                             << "x"
+                                             << "10"
+                                             << "1"
+                                             << "標題字型大小" << exclamation;
+    QTest::newRow("no copies") << SomeLines << true << ""
+                               << "12"
+                               << "10"
+                               << ""
+                               << "列印份數" << exclamation;
+    QTest::newRow("copies 0") << SomeLines << true << ""
+                              << "12"
+                              << "10"
+                              << "000"
+                              << "列印份數" << exclamation;
+    QTest::newRow("copies above 32767") << SomeLines << true << ""
+                                        << "12"
+                                        << "10"
+                                        << "32768"
+                                        << "列印份數" << exclamation;
 }
 
 void PrintPanelTest::refusalsPrintNothingAndKeepThePanel() {
@@ -358,8 +426,7 @@ void PrintPanelTest::printRunResetsThePanel() {
 
 void PrintPanelTest::browserOutlinesStayOnThePanel() {
     Host host(Variant::Browser);
-    host.panel->keptDrawing().drawFrame(
-        {{0, QColor(0, 0, 255)}, {15, QColor(0, 61, 185)}, {30, QColor(0, 37, 115)}});
+    host.panel->keptDrawing().drawFrame({{0, QColor(0, 0, 255)}, {15, QColor(0, 61, 185)}, {30, QColor(0, 37, 115)}});
     host.panel->Open();
     const QImage image = host.panel->grab().toImage();
     const int right = image.width() - 1;

@@ -6,8 +6,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -137,7 +137,8 @@ private:
 bool CupsQueueEmpty() {
     QProcess process;
     process.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
-    return process.waitForFinished(10000) && process.exitCode() == 0 && process.readAllStandardOutput().trimmed().isEmpty();
+    return process.waitForFinished(10000) && process.exitCode() == 0 &&
+           process.readAllStandardOutput().trimmed().isEmpty();
 }
 
 // The printer of the test run: the CUPS queue that tools/with-test-services set up, or a PDF file.
@@ -222,7 +223,8 @@ QList<ScriptedMessages::Asked> PrintThroughPanel(PrintTarget& target, const QStr
     test->defaultPrinter = [&target] { return target.make(); };
     QWidget window;
     window.resize(800, 675);
-    auto* panel = new PrintPanel(test.ctx(), PrintPanel::Variant::Browser, [&lines] { return lines; }, &window);
+    auto* panel = new PrintPanel(
+        test.ctx(), PrintPanel::Variant::Browser, [&lines] { return lines; }, &window);
     window.show();
     panel->Open();
     window.findChild<QLineEdit*>(QStringLiteral("標題"))->setText(fields.title);
@@ -327,8 +329,9 @@ void PrintTest::listLinesAlignedAtTheMargin() {
             QCOMPARE(word.text, tokens[k].first);
             // Every column starts at its cell: the columns line up under the header.
             const double expected = x0 + tokens[k].second * cell;
-            QVERIFY2(std::abs(word.box.left() - expected) < 0.3,
-                     qPrintable(QStringLiteral("%1 at %2, expected %3").arg(word.text).arg(word.box.left()).arg(expected)));
+            QVERIFY2(
+                std::abs(word.box.left() - expected) < 0.3,
+                qPrintable(QStringLiteral("%1 at %2, expected %3").arg(word.text).arg(word.box.left()).arg(expected)));
         }
     }
 }
