@@ -122,6 +122,8 @@ bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings&
     for (const QString& line : lines) {
         if (top + metrics.lineSpacing() > bottom && top > y(PrintTopTwips)) {
             if (!printer.newPage()) {
+                // Half a list is no printout: nothing is sent.
+                printer.abort();
                 painter.end();
                 if (error)
                     *error = QStringLiteral("印表機無法換頁，列印未完成");
