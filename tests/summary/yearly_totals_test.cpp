@@ -296,12 +296,21 @@ void YearlyTotalsTest::yearOfTenThousandRecordsAMonth() {
     const RecordStore store(tc.folder());
     const QList<int> months = FindYearMonths(store, QStringLiteral("2026年"));
     QCOMPARE(months.size(), 12);
-    YearTotals totals;
+    // L: reading and decoding the twelve files alone, the yardstick of the speed target (3 x L).
     QElapsedTimer clock;
     clock.start();
+    qsizetype decoded = 0;
+    for (int month = 1; month <= 12; ++month)
+        decoded += DecodeCp950(ReadWholeFile(store.MonthFilePath(QStringLiteral("2026年"), QString::number(month) + u'月')))
+                       .size();
+    const double readMs = double(clock.nsecsElapsed()) / 1e6;
+    QVERIFY(decoded > 0);
+    YearTotals totals;
+    clock.restart();
     QVERIFY(SumYear(store, QStringLiteral("2026年"), months, 12, names, &totals));
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    qInfo("yearly sums of 12 x 10,000 records: %.1f ms", ms);
+    qInfo("yearly sums of 12 x 10,000 records: %.1f ms; read and decode alone %.1f ms; ratio %.2f", ms, readMs,
+          ms / readMs);
     QCOMPARE(totals.recordsRead, qsizetype(120000));
     // Every month sums the same records; the total row holds the sum of the six rows.
     double rows = 0;
