@@ -1,76 +1,33 @@
 #include "yearly_totals.h"
 
 #include "codec.h"
+#include "field_reader.h"
+#include "number_chars.h"
 #include "numbers.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
 
 QString MonthText(int month) { return QString::number(month) + u'月'; }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
-
-// Walks the fields of decoded file text by the reading rule of the data files, handing out views instead of
-// copies: a year of month files is a hundred thousand records, and only two fields of each are needed.
-class FieldScanner {
-public:
-    explicit FieldScanner(QStringView text) : m_text(text) {}
-
-    bool atEnd() {
-        skipSeparators();
-        return m_pos >= m_text.size();
-    }
-
-    QStringView next() {
-        const qsizetype n = m_text.size();
-        while (m_pos < n && IsBlank(m_text[m_pos]))
-            ++m_pos;
-        QStringView field;
-        if (m_pos < n && m_text[m_pos] == u'"') {
-            const qsizetype start = m_pos + 1;
-            qsizetype close = m_text.indexOf(u'"', start);
-            if (close < 0)
-                close = n;
-            field = m_text.mid(start, close - start);
-            m_pos = std::min(close + 1, n);
-            // What stands between the closing quote and the next separator belongs to no field.
-            while (m_pos < n && m_text[m_pos] != u',' && !IsLineEnd(m_text[m_pos]))
-                ++m_pos;
-        } else {
-            const qsizetype start = m_pos;
-            while (m_pos < n && m_text[m_pos] != u',' && !IsLineEnd(m_text[m_pos]))
-                ++m_pos;
-            field = m_text.mid(start, m_pos - start).trimmed();
-        }
-        if (m_pos < n && m_text[m_pos] == u',') {
-            ++m_pos;
-            m_afterComma = true;
-        } else {
-            m_afterComma = false;
-        }
-        return field;
-    }
-
-private:
-    // Line ends separate fields like commas; an empty line holds no field. A comma right before a line end or the
-    // end of the text still opens an (empty) field.
-    void skipSeparators() {
-        if (m_afterComma)
-            return;
-        while (m_pos < m_text.size() && (IsLineEnd(m_text[m_pos]) || IsBlank(m_text[m_pos])))
-            ++m_pos;
-    }
-
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    bool m_afterComma = false;
-};
+// Significant digits of the shortest text that reads back as exactly this number.
+int ShortestDigits(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (ec != std::errc())
+        return 17;
+    int digits = 0;
+    for (const char* c = buffer; c != end && *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9')
+            ++digits;
+    return digits;
+}
 
 // Groups the row names by text, so that each record needs one look-up instead of one comparison per row; rows
 // that share a name share one running sum.
@@ -127,7 +84,7 @@ CategoryRead ReadSummaryCategories(const RecordStore& store, QStringList* names,
             *error = readError;
         return CategoryRead::Failed;
     }
-    *names = ReadFields(DecodeCp950(bytes));
+    *names = ReadFields(DecodeDataFile(bytes));
     return CategoryRead::Read;
 }
 
@@ -148,14 +105,21 @@ bool NameRows(const RecordStore& store, SummaryState& state, FileError* error) {
 }
 
 double RoundToShownDigits(double value) {
-    if (!std::isfinite(value))
+    // A whole number below 1E+15 is its own text; most amounts are, and this spares the conversion.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return value + 0.0;
+    // A number whose shortest exact text has at most 15 significant digits is its own 15-digit rounding: that text
+    // lies on the 15-digit grid and nearer to the number than half a step of it.
+    if (std::isfinite(value) && ShortestDigits(value) <= 15)
         return value;
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    double rounded = value;
-    std::from_chars(buffer, written.ptr, rounded);
-    // A sum that reaches zero from below shows as 0, not -0.
-    return rounded + 0.0;
+    char buffer[NumberTextCapacity];
+    const int length = NumberToChars(value, buffer);
+    double rounded = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + length, rounded);
+    (void)end;
+    if (ec == std::errc::result_out_of_range)
+        return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    return ec == std::errc() ? rounded + 0.0 : 0.0;
 }
 
 bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>& yearMonths, int lastMonth,
@@ -178,24 +142,32 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
                 *error = readError;
             return false;
         }
-        const QString text = DecodeCp950(bytes);
-        FieldScanner fields(text);
-        // Eight fields make a record; a record cut short by the end of the file keeps what it has.
-        while (!fields.atEnd()) {
-            fields.next(); // day
-            const QStringView category = fields.atEnd() ? QStringView() : fields.next();
-            if (!fields.atEnd())
-                fields.next(); // content
-            const QStringView amount = fields.atEnd() ? QStringView() : fields.next();
-            for (int rest = 4; rest < 8 && !fields.atEnd(); ++rest)
-                fields.next();
+        const QString text = DecodeDataFile(bytes);
+        const auto add = [&](QStringView category, QStringView amount) {
             ++recordsRead;
             const int name = index.find(category);
             if (name < 0)
-                continue;
+                return;
             double& cell = sums[size_t(name)][size_t(month - 1)];
             cell = RoundToShownDigits(cell + NumberFromText(amount));
+        };
+        // Eight fields make a record; a record cut short by the end of the file keeps what it has.
+        FieldReader reader(text);
+        QStringView field, category, amount;
+        int k = 0;
+        while (reader.next(&field)) {
+            if (k == 1)
+                category = field;
+            else if (k == 3)
+                amount = field;
+            if (++k == 8) {
+                add(category, amount);
+                category = amount = QStringView();
+                k = 0;
+            }
         }
+        if (k > 0)
+            add(category, amount);
     }
 
     YearTotals result;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -241,6 +242,11 @@ void YearlyTotalsTest::roundsLikeTheTextOfTheSum_data() {
     QTest::newRow("large") << 98765432109876543.0;
     QTest::newRow("small") << 0.000012345678901234567;
     QTest::newRow("zero") << 0.0;
+    QTest::newRow("short decimal") << 80.5;
+    QTest::newRow("whole, from 1E+15 on") << 1e15;
+    QTest::newRow("whole, 18 digits") << -123456789012345678.0;
+    QTest::newRow("largest number") << std::numeric_limits<double>::max();
+    QTest::newRow("smallest number") << std::numeric_limits<double>::denorm_min();
 }
 
 void YearlyTotalsTest::roundsLikeTheTextOfTheSum() {
