@@ -206,6 +206,7 @@ void 總和::StopPendingSteps() {
 
 void 總和::ShowReadError(const FileError& error) {
     // The query ends here; the table keeps what it shows and the window stays usable.
-    const QString text = error.message.isEmpty() ? QStringLiteral("無法讀取 ") + error.path : error.message;
+    const QString reason = error.message.isEmpty() ? QStringLiteral("無法讀取檔案「%1」。").arg(error.path) : error.message;
+    const QString text = reason + QStringLiteral("查詢沒有完成。");
     m_ctx.box().tell(QStringLiteral("錯誤提示"), text, MessageIcon::Critical);
 }

@@ -144,6 +144,8 @@ private slots:
     void secondChoiceWhileStepsPending_data();
     void secondChoiceWhileStepsPending();
     void fortyCategories();
+    void unreadableFileStopsTheQuery_data();
+    void unreadableFileStopsTheQuery();
     void leavingAndReopening();
 };
 
@@ -510,6 +512,43 @@ void SummaryWindowTest::fortyCategories() {
     const QRect inViewport(total->mapTo(scroll->viewport(), QPoint(0, 0)), total->size());
     QVERIFY(scroll->viewport()->rect().contains(inViewport));
     QVERIFY(scroll->geometry().bottom() < win.w->height());
+    win.close();
+}
+
+void SummaryWindowTest::unreadableFileStopsTheQuery_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("category file") << QStringLiteral("開支種類.txt");
+    QTest::newRow("month file") << QStringLiteral("2026年2月份支出記錄.txt");
+}
+
+void SummaryWindowTest::unreadableFileStopsTheQuery() {
+    QFETCH(QString, file);
+    TestContext tc;
+    WriteCategories(tc, {QStringLiteral("餐費")});
+    WriteMonth(tc, QStringLiteral("2026年"), 1, {{QStringLiteral("餐費"), QStringLiteral("5")}});
+    WriteMonth(tc, QStringLiteral("2026年"), 2, {{QStringLiteral("餐費"), QStringLiteral("6")}});
+    // An ordinary file whose reading fails, even for the superuser.
+    QVERIFY(QFile::remove(tc.path(file)));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), tc.path(file)));
+    Window win(tc);
+    win.choose(QStringLiteral("2026年"));
+    QTRY_COMPARE(tc.messages().asked.size(), 1);
+    const auto asked = tc.messages().asked.first();
+    QCOMPARE(asked.title, QStringLiteral("錯誤提示"));
+    QCOMPARE(asked.icon, MessageIcon::Critical);
+    QVERIFY2(asked.text.contains(file), qPrintable(asked.text));
+    QVERIFY(!win.anyStepPending());
+    QCOMPARE(win.watch.tablesDone, 0);
+
+    // The window stays usable: once the file reads again, the next choice builds the table.
+    QVERIFY(QFile::remove(tc.path(file)));
+    if (file.startsWith(QStringLiteral("開支")))
+        WriteCategories(tc, {QStringLiteral("餐費")});
+    else
+        WriteMonth(tc, QStringLiteral("2026年"), 2, {{QStringLiteral("餐費"), QStringLiteral("6")}});
+    win.query(QStringLiteral("2026年"));
+    QCOMPARE(win.value(2, 1)->text(), QStringLiteral("6"));
+    QCOMPARE(win.value(1, 2)->text(), QStringLiteral("5"));
     win.close();
 }
 
