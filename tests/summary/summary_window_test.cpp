@@ -143,6 +143,7 @@ private slots:
     void columnsNeverShrink();
     void secondChoiceWhileStepsPending_data();
     void secondChoiceWhileStepsPending();
+    void editingWhileStepsPendingKeepsTheChosenYear();
     void fortyCategories();
     void unreadableFileStopsTheQuery_data();
     void unreadableFileStopsTheQuery();
@@ -481,6 +482,25 @@ void SummaryWindowTest::secondChoiceWhileStepsPending() {
     QCOMPARE(win.value(2, 2)->text(), QStringLiteral("7"));
     for (int m = 3; m <= 12; ++m)
         QCOMPARE(win.value(m, 1)->text(), QStringLiteral("0"));
+    win.close();
+}
+
+void SummaryWindowTest::editingWhileStepsPendingKeepsTheChosenYear() {
+    TestContext tc;
+    WriteCategories(tc, {QStringLiteral("餐費")});
+    WriteMonth(tc, QStringLiteral("2026年"), 3, {{QStringLiteral("餐費"), QStringLiteral("9")}});
+    WriteMonth(tc, QStringLiteral("2013年"), 3, {{QStringLiteral("餐費"), QStringLiteral("500")}});
+    Window win(tc);
+    win.choose(QStringLiteral("2026年"));
+    QTRY_VERIFY(win.timer(QStringLiteral("寫入開支資料"))->isActive());
+    // Typing another year is no choice: the steps under way finish the year that was chosen.
+    QLineEdit* edit = win.year()->lineEdit();
+    edit->selectAll();
+    typeText(edit, QStringLiteral("2013年"));
+    QTRY_COMPARE(win.watch.tablesDone, 1);
+    QCOMPARE(win.value(3, 1)->text(), QStringLiteral("9"));
+    QCOMPARE(win.value(3, 2)->text(), QStringLiteral("9"));
+    QVERIFY(tc.messages().asked.isEmpty());
     win.close();
 }
 
