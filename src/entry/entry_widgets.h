@@ -11,6 +11,7 @@ class QEvent;
 
 // A frame with a caption in its top border, in the colour and font given, over the window's background.
 class CaptionFrame : public QWidget {
+    Q_OBJECT
 public:
     CaptionFrame(const QString& name, const QString& caption, QWidget* parent);
 
