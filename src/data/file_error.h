@@ -10,16 +10,19 @@ struct FileError {
         CannotRead,       // the file exists but cannot be opened or read
         CannotWrite,      // opening, writing, flushing or committing failed; the old file is untouched
         CannotReplace,    // the finished new file could not take the old one's place
-        NotRepresentable, // the text holds a character that code page 950 lacks; nothing was written
+        NotRepresentable, // the text holds a character that cannot be stored (one that code page 950 lacks, or a
+                          // double quote or line break, which the file format cannot carry); nothing was written
         InvalidPosition,  // a record position outside the month
     };
 
     Kind kind = Kind::None;
     QString path;
     QString message;
+    QString detail; // the offending character, or the system's own words, for a log; not for the user
 
     bool ok() const { return kind == Kind::None; }
     explicit operator bool() const { return !ok(); } // true when there is an error
 
+    // Builds the message from the kind and the file name. For NotRepresentable, `detail` is the character.
     static FileError make(Kind kind, const QString& path, const QString& detail = {});
 };

@@ -34,9 +34,12 @@ QString Encode(const QString& text);
 QString Encode(const QString& text, int shift);
 QString Decode(const QString& scrambled);
 
-// The stored form of a start-up password: an Argon2id hash in libsodium's string form.
+// The stored form of a start-up password: an Argon2id hash in libsodium's string form (interactive limits), with
+// its own salt. Empty only when the hash could not be made (out of memory): then store nothing, and say so.
 QString HashPassword(const QString& password);
 bool IsPasswordHash(const QString& stored);
 // Checks a typed password against field 1, whether it holds a hash or the older Encode form.
 // An empty field means no password and never matches.
 bool VerifyPassword(const QString& stored, const QString& typed);
+// Whether field 1 asks for a password at start: a hash, or an older Encode form that decodes to some text.
+bool HasPassword(const QString& stored);

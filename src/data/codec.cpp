@@ -1,0 +1,164 @@
+#include "codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// ICU's Windows table. "cp950" would be IBM-950, which lacks the euro.
+constexpr const char* CodePageName = "windows-950";
+
+// What the code page does with each UTF-16 code unit: its byte count, or 0 when it cannot hold the character.
+// Built once from the converter itself, so that widths and the refusal of text always agree with what a write
+// would produce, and DisplayWidth costs a table look-up per character instead of a converter call per cell.
+struct CodeUnitTable {
+    std::array<std::uint8_t, 0x10000> bytes{};
+
+    CodeUnitTable() {
+        QString all;
+        all.reserve(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c)
+            all.append(QChar(char16_t(c >= 0xD800 && c < 0xE000 ? u'?' : c)));
+        QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);
+        const QByteArray out = encoder(all);
+        // Walk the output: a lead byte 81..FE starts a pair, anything else is one byte. A substituted character
+        // comes out as a single '?', told apart from a real one by its code.
+        bool walked = true;
+        qsizetype at = 0;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (at >= out.size()) {
+                walked = false;
+                break;
+            }
+            const auto lead = std::uint8_t(out[at]);
+            const bool pair = lead >= 0x81 && lead <= 0xFE;
+            if (pair && at + 1 >= out.size()) {
+                walked = false;
+                break;
+            }
+            bytes[c] = (lead == '?' && c != u'?') ? 0 : (pair ? 2 : 1);
+            at += pair ? 2 : 1;
+        }
+        if (!walked || at != out.size())
+            buildOneByOne();
+        for (char32_t c = 0xD800; c < 0xE000; ++c)
+            bytes[c] = 0; // surrogates: a pair is one character outside the page, a lone one is no character
+    }
+
+    // Slow but sure, for a converter whose output cannot be walked as above.
+    void buildOneByOne() {
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000)
+                continue;
+            QStringEncoder encoder(CodePageName);
+            const QChar ch{char16_t(c)};
+            const QByteArray out = encoder(QStringView(&ch, 1));
+            bytes[c] = encoder.hasError() ? 0 : std::uint8_t(out.size());
+        }
+    }
+};
+
+const CodeUnitTable& Table() {
+    static const CodeUnitTable table;
+    return table;
+}
+
+// Whether the bytes end in the first half of a pair. The converter keeps such a byte for a next call that never
+// comes, and a cut-off file would lose it without a trace. Bytes below 40 are never part of a pair, so the walk
+// starts after the last of them.
+bool EndsInLeadByte(QByteArrayView bytes) {
+    qsizetype at = bytes.size();
+    while (at > 0 && std::uint8_t(bytes[at - 1]) >= 0x40)
+        --at;
+    bool lead = false;
+    for (; at < bytes.size(); ++at) {
+        const auto b = std::uint8_t(bytes[at]);
+        if (lead)
+            lead = false;
+        else
+            lead = b >= 0x81 && b <= 0xFE;
+    }
+    return lead;
+}
+
+} // namespace
+
+bool EncodeCp950(QStringView text, QByteArray* out) {
+    if (!IsCp950Text(text))
+        return false;
+    QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);
+    *out = encoder(text);
+    return !encoder.hasError();
+}
+
+QByteArray EncodeCp950Lossy(QStringView text) {
+    QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);
+    // The converter keeps a high surrogate at the very end for a next call and would drop it.
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        return encoder(text.chopped(1)) + '?';
+    return encoder(text);
+}
+
+QString DecodeCp950(QByteArrayView bytes) {
+    // Stateless: a lead byte at the very end (a cut-off file) becomes U+FFFD instead of vanishing as a byte
+    // "waiting" for a next call that never comes.
+    QStringDecoder decoder(CodePageName, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (EndsInLeadByte(bytes))
+        text += QChar::ReplacementCharacter;
+    return text;
+}
+
+QString DecodeDataFile(QByteArrayView bytes) {
+    static constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+    if (bytes.startsWith(QByteArrayView(Utf8Bom, 3)))
+        return QString::fromUtf8(bytes.sliced(3));
+    return DecodeCp950(bytes);
+}
+
+bool IsCp950Text(QStringView text) {
+    const auto& table = Table().bytes;
+    for (QChar ch : text) {
+        if (table[ch.unicode()] == 0)
+            return false;
+    }
+    return true;
+}
+
+int DisplayWidth(QStringView text) {
+    const auto& table = Table().bytes;
+    int width = 0;
+    const qsizetype n = text.size();
+    const QChar* p = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u < 0x80) {
+            ++width;
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+            ++i; // a character beyond the page's reach: one '?'
+            ++width;
+            continue;
+        }
+        const std::uint8_t b = table[u];
+        width += b == 0 ? 1 : b;
+    }
+    return width;
+}
+
+QString FirstNonCp950Character(QStringView text) {
+    const auto& table = Table().bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (table[u] != 0)
+            continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            return text.sliced(i, 2).toString();
+        return text.sliced(i, 1).toString();
+    }
+    return {};
+}

@@ -1,0 +1,33 @@
+#include "file_error.h"
+
+#include <QFileInfo>
+
+FileError FileError::make(Kind kind, const QString& path, const QString& detail) {
+    FileError error;
+    error.kind = kind;
+    error.path = path;
+    error.detail = detail;
+    const QString name = QFileInfo(path).fileName();
+    switch (kind) {
+    case Kind::None:
+        break;
+    case Kind::CannotRead:
+        error.message = QStringLiteral("無法讀取檔案「%1」。").arg(name);
+        break;
+    case Kind::CannotWrite:
+        error.message = QStringLiteral("無法寫入檔案「%1」,資料沒有儲存,原有的檔案保持不變。").arg(name);
+        break;
+    case Kind::CannotReplace:
+        error.message = QStringLiteral("無法以新的內容取代檔案「%1」,資料沒有變更,原有的檔案保持不變。").arg(name);
+        break;
+    case Kind::NotRepresentable:
+        error.message = detail.isEmpty()
+                            ? QStringLiteral("內容含有無法儲存的字元,資料沒有寫入檔案「%1」。").arg(name)
+                            : QStringLiteral("內容含有無法儲存的字元「%1」,資料沒有寫入檔案「%2」。").arg(detail, name);
+        break;
+    case Kind::InvalidPosition:
+        error.message = QStringLiteral("檔案「%1」中沒有要刪除的這筆紀錄,資料沒有變更。").arg(name);
+        break;
+    }
+    return error;
+}

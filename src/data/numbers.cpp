@@ -1,0 +1,286 @@
+#include "numbers.h"
+
+#include "number_chars.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool IsIgnored(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Gives the characters of the text one by one with blanks, tabs and line feeds skipped.
+class Reader {
+public:
+    explicit Reader(QStringView text) : m_text(text) { skip(); }
+    bool atEnd() const { return m_at >= m_text.size(); }
+    char16_t peek() const { return atEnd() ? u'\0' : m_text[m_at].unicode(); }
+    void next() {
+        ++m_at;
+        skip();
+    }
+
+private:
+    void skip() {
+        while (m_at < m_text.size() && IsIgnored(m_text[m_at].unicode()))
+            ++m_at;
+    }
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+int DigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return 99;
+}
+
+double WholeNumber(Reader& in, int base) {
+    double value = 0;
+    for (int d; (d = DigitValue(in.peek())) < base; in.next())
+        value = value * base + d;
+    return value;
+}
+
+} // namespace
+
+double NumberFromText(QStringView text) {
+    Reader in(text);
+    if (in.peek() == u'&') {
+        in.next();
+        const char16_t kind = in.peek();
+        if (kind == u'H' || kind == u'h') {
+            in.next();
+            return WholeNumber(in, 16);
+        }
+        if (kind == u'O' || kind == u'o') {
+            in.next();
+            return WholeNumber(in, 8);
+        }
+        return 0;
+    }
+
+    // Gather a plain form "[-]digits[.digits][e[-]digits]" and let from_chars round it correctly.
+    std::string number;
+    number.reserve(32);
+    if (in.peek() == u'-' || in.peek() == u'+') {
+        if (in.peek() == u'-')
+            number.push_back('-');
+        in.next();
+    }
+    int integerDigits = 0; // significant digits before the point, for telling overflow from underflow
+    int leadingFractionZeros = 0;
+    bool anyDigit = false;
+    bool nonZero = false;
+    for (; IsDigit(in.peek()); in.next()) {
+        anyDigit = true;
+        nonZero = nonZero || in.peek() != u'0';
+        if (nonZero)
+            ++integerDigits;
+        number.push_back(char(in.peek()));
+    }
+    if (in.peek() == u'.') {
+        number.push_back('.');
+        in.next();
+        for (; IsDigit(in.peek()); in.next()) {
+            anyDigit = true;
+            if (!nonZero && in.peek() == u'0')
+                ++leadingFractionZeros;
+            nonZero = nonZero || in.peek() != u'0';
+            number.push_back(char(in.peek()));
+        }
+    }
+    if (!anyDigit)
+        return 0;
+    long long exponent = 0;
+    const char16_t e = in.peek();
+    if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
+        in.next();
+        bool negative = false;
+        if (in.peek() == u'-' || in.peek() == u'+') {
+            negative = in.peek() == u'-';
+            in.next();
+        }
+        for (; IsDigit(in.peek()); in.next()) {
+            if (exponent < 100000) // far beyond any double; keeps the sum below from overflowing
+                exponent = exponent * 10 + (in.peek() - u'0');
+        }
+        if (negative)
+            exponent = -exponent;
+        if (exponent != 0) {
+            number.push_back('e');
+            number += std::to_string(exponent);
+        }
+    }
+    if (!nonZero)
+        return 0;
+
+    double value = 0;
+    const char* first = number.data();
+    const auto [end, ec] = std::from_chars(first, first + number.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large saturates at the largest number, too small is 0: a text never yields infinity.
+        const long long magnitude = integerDigits > 0 ? integerDigits + exponent : exponent - leadingFractionZeros;
+        const bool negative = number.front() == '-';
+        value = magnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
+        return negative ? -value : value;
+    }
+    return ec == std::errc() ? value : 0.0;
+}
+
+int NumberToChars(double value, char* buffer) {
+    if (value == 0 || std::isnan(value)) { // no "-0"; NaN never comes from a text and reads as nothing
+        buffer[0] = '0';
+        return 1;
+    }
+    if (std::isinf(value))
+        value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    // %.15G: 15 significant digits, trailing zeros dropped, an exponent below 1E-05 and from 1E+15 on.
+    const auto [end, ec] = std::to_chars(buffer, buffer + NumberTextCapacity, value, std::chars_format::general, 15);
+    if (ec != std::errc())
+        return 0;
+    int n = int(end - buffer);
+    for (int i = 0; i < n; ++i) {
+        if (buffer[i] == 'e')
+            buffer[i] = 'E';
+    }
+    return n;
+}
+
+QString NumberToText(double value) {
+    char buffer[NumberTextCapacity];
+    const int n = NumberToChars(value, buffer);
+    return QString::fromLatin1(buffer, n);
+}
+
+double RoundHalfEven(double value) {
+    if (!std::isfinite(value))
+        return value;
+    const double lower = std::floor(value);
+    const double fraction = value - lower;
+    if (fraction < 0.5)
+        return lower;
+    if (fraction > 0.5)
+        return lower + 1;
+    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+namespace {
+
+constexpr qint64 UnitsPerOne = 10000;
+constexpr qint64 MaxUnits = std::numeric_limits<qint64>::max();
+constexpr qint64 MinUnits = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+std::optional<Currency> Currency::FromDoubleChecked(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (value == 0)
+        return Currency();
+    // Round the number as its 15 significant digits read, not its binary value: 0.00015 is a little below
+    // 0.00015 in binary, yet it is a half and goes to the even 0.0002, as the user who typed it expects.
+    char buffer[40];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    if (ec != std::errc())
+        return std::nullopt;
+    // buffer: [-]d.ddddddddddddddde<sign><digits>
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    quint64 digits = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits = digits * 10 + quint64(*p - '0');
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    // value = digits * 10^(exponent - 14); units = value * 10^4 = digits * 10^(exponent - 10).
+    const int shift = exponent - 10;
+    quint64 whole = 0;
+    if (shift >= 0) {
+        if (shift > 4) // digits >= 10^14, so at least 10^19 units
+            return std::nullopt;
+        whole = digits;
+        for (int i = 0; i < shift; ++i)
+            whole *= 10; // at most 999999999999999e4 < 2^64
+    } else if (shift >= -15) {
+        quint64 divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        whole = digits / divisor;
+        const quint64 rest = digits % divisor;
+        const quint64 half = divisor / 2;
+        if (rest > half || (rest == half && (whole & 1) != 0))
+            ++whole;
+    }
+    const quint64 limit = negative ? quint64(MaxUnits) + 1 : quint64(MaxUnits);
+    if (whole > limit)
+        return std::nullopt;
+    return FromUnits(negative ? qint64(quint64(0) - whole) : qint64(whole));
+}
+
+Currency Currency::FromDouble(double value) {
+    if (const auto checked = FromDoubleChecked(value))
+        return *checked;
+    if (std::isnan(value))
+        return {};
+    return FromUnits(value > 0 ? MaxUnits : MinUnits);
+}
+
+double Currency::toDouble() const { return double(m_units) / double(UnitsPerOne); }
+
+QString Currency::toText() const {
+    // The magnitude as unsigned, so that the smallest value has a magnitude too.
+    const bool negative = m_units < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(m_units) : quint64(m_units);
+    QString text = QString::number(magnitude / quint64(UnitsPerOne));
+    quint64 fraction = magnitude % quint64(UnitsPerOne);
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        text += u'.' + QString::number(fraction).rightJustified(digits, u'0');
+    }
+    if (negative)
+        text.prepend(u'-');
+    return text;
+}
+
+std::optional<Currency> Currency::CheckedAdd(Currency a, Currency b) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a.m_units, b.m_units, &sum))
+        return std::nullopt;
+    return FromUnits(sum);
+}
+
+std::optional<Currency> Currency::CheckedSubtract(Currency a, Currency b) {
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a.m_units, b.m_units, &difference))
+        return std::nullopt;
+    return FromUnits(difference);
+}
+
+Currency operator+(Currency a, Currency b) {
+    if (const auto sum = Currency::CheckedAdd(a, b))
+        return *sum;
+    return Currency::FromUnits(b.m_units > 0 ? MaxUnits : MinUnits);
+}
+
+Currency operator-(Currency a, Currency b) {
+    if (const auto difference = Currency::CheckedSubtract(a, b))
+        return *difference;
+    return Currency::FromUnits(b.m_units < 0 ? MaxUnits : MinUnits);
+}

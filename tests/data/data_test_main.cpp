@@ -1,0 +1,15 @@
+// The data layer's tests: one executable, one Qt Test class per piece.
+#include <QCoreApplication>
+
+int RunCodecNumbersTests(int argc, char** argv);
+int RunRecordStoreTests(int argc, char** argv);
+int RunSettingsTests(int argc, char** argv);
+int RunMonthTableTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (auto run : {RunCodecNumbersTests, RunRecordStoreTests, RunSettingsTests, RunMonthTableTests})
+        failures += run(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

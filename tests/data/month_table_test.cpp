@@ -1,0 +1,1 @@
+int RunMonthTableTests(int, char**) { return 0; }

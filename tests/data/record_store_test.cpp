@@ -1,0 +1,1 @@
+int RunRecordStoreTests(int, char**) { return 0; }

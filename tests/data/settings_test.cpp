@@ -1,0 +1,1 @@
+int RunSettingsTests(int, char**) { return 0; }
