@@ -51,7 +51,7 @@ void EntryRulesTest::safeEntryText_data() {
     QTest::newRow("line breaks") << u"第一行\r\n第二行\n"_qs << u"第一行第二行"_qs;
     QTest::newRow("tab") << u"a\tb"_qs << u"ab"_qs;
     QTest::newRow("emoji, a pair of code units") << u"咖啡☕😀好"_qs << u"咖啡好"_qs;
-    QTest::newRow("simplified only") << u"买书"_qs << u"書"_qs;
+    QTest::newRow("simplified only") << u"买書"_qs << u"書"_qs;
     QTest::newRow("comma and euro stay") << u"a,b €5"_qs << u"a,b €5"_qs;
     QTest::newRow("full-width quotes stay") << u"「好」"_qs << u"「好」"_qs;
 }

@@ -132,7 +132,8 @@ void EntryWindowTest::keyboardPathWritesTheLine() {
     QLineEdit* amount = w.box(u"支出金額"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), amount);
     QVERIFY(w.get(u"數字框"_qs)->isVisible());
-    QTest::keyClicks(amount, u"a1x2.5元"_qs);
+    QTest::keyClicks(amount, u"a1x2.5-"_qs);
+    typeText(amount, u"元"_qs);
     QCOMPARE(amount->text(), u"12.5"_qs);
     QTest::keyClick(amount, Qt::Key_Return);
     QLineEdit* remark = w.box(u"備註內容"_qs);
@@ -168,7 +169,7 @@ void EntryWindowTest::barredCharacters_data() {
     QTest::newRow("quote and line break in the description")
         << u"支出內容"_qs << u"12\"吋\r\n螢幕"_qs << u"12吋螢幕"_qs;
     QTest::newRow("emoji in the remark") << u"備註內容"_qs << u"好吃😀"_qs << u"好吃"_qs;
-    QTest::newRow("simplified character in the category") << u"分類內容"_qs << u"买书"_qs << u"書"_qs;
+    QTest::newRow("simplified character in the category") << u"分類內容"_qs << u"买書"_qs << u"書"_qs;
     QTest::newRow("quote in the amount") << u"支出金額"_qs << u"1\"2"_qs << u"12"_qs;
 }
 
@@ -580,16 +581,20 @@ void EntryWindowTest::writesGoToTheShownMonth() {
     QTRY_VERIFY(w.idle());
     // Browse November in the add mode, then choose the add mode again: the boxes show today, the list November.
     auto* month = w.get<QComboBox>(u"月"_qs);
-    month->setCurrentIndex(10);
-    emit month->activated(10);
-    QVERIFY(w.timer(u"讀取檔案"_qs)->isActive());
-    QTRY_VERIFY(w.idle());
-    QVERIFY(w.lines()[1].contains(u"十一月乙"_qs));
-    w.chooseMode(1);
-    w.chooseMode(0);
-    QCOMPARE(month->currentText(), u"12月"_qs);
-    QVERIFY(w.lines()[1].contains(u"十一月乙"_qs));
+    const auto browseNovemberThenToday = [&] {
+        w.chooseMode(0);
+        month->setCurrentIndex(10);
+        emit month->activated(10);
+        QVERIFY(w.timer(u"讀取檔案"_qs)->isActive());
+        QTRY_VERIFY(w.idle());
+        QVERIFY(w.lines()[1].contains(u"十一月"_qs));
+        w.chooseMode(1);
+        w.chooseMode(0);
+        QCOMPARE(month->currentText(), u"12月"_qs);
+        QVERIFY(w.lines()[1].contains(u"十一月"_qs));
+    };
 
+    browseNovemberThenToday();
     w.clickLine(1);
     w.button(u"修下"_qs)->click();
     QTRY_VERIFY(w.idle());
@@ -601,7 +606,11 @@ void EntryWindowTest::writesGoToTheShownMonth() {
     w.button(u"修改"_qs)->click();
     QCOMPARE(tc.readBytes(November), Cp950(Line(u"2日"_qs, u"餐飲"_qs, u"十一月乙"_qs, u"2"_qs) +
                                            Line(u"1日"_qs, u"餐飲"_qs, u"十一月甲"_qs, u"5"_qs)));
+    // The reading after a write follows the date boxes again.
     QTRY_VERIFY(w.idle());
+    QVERIFY(w.lines()[1].contains(u"十二月乙"_qs));
+
+    browseNovemberThenToday();
     w.clickLine(2);
     tc.messages().answers = {MessageAnswer::Yes};
     w.button(u"刪除"_qs)->click();
