@@ -166,6 +166,9 @@ void A_1::BuildDateFrame() {
         box->lineEdit()->setValidator(new FilterValidator(&EntryRules::DateBoxText, box->lineEdit()));
         // The date is chosen from the lists only: typed characters are discarded.
         new EventHook(box->lineEdit(), [](QEvent* event) { return TypesCharacter(event); });
+        // The boxes are as narrow as their longest text: no inner margin, and the text shown from its start.
+        box->lineEdit()->setTextMargins(-2, 0, -2, 0);
+        connect(box, &QComboBox::editTextChanged, box, [box] { box->lineEdit()->setCursorPosition(0); });
         return box;
     };
     年 = dateBox(u"年", TwipsRect(200, 300, 975, 315));
