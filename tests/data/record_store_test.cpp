@@ -1,1 +1,411 @@
-int RunRecordStoreTests(int, char**) { return 0; }
+#include "file_faults.h"
+#include "record_store.h"
+#include "test_context.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+ExpenseRecord Record(const QString& day, const QString& category, const QString& content, const QString& amount,
+                     const QString& remark) {
+    ExpenseRecord r;
+    r.day = day;
+    r.category = category;
+    r.content = content;
+    r.amount = amount;
+    r.remark = remark;
+    return r;
+}
+
+const QString Year = QStringLiteral("2006年");
+const QString Month = QStringLiteral("3月");
+const QString MonthName = QStringLiteral("2006年3月份支出記錄.txt");
+const QString TempName = QStringLiteral("2006年3月份支出記錄._txt");
+
+QByteArray Lines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += Cp950(line) + "\r\n";
+    return bytes;
+}
+
+// Restores the fault seam even when a check fails half-way.
+struct FaultScope {
+    explicit FaultScope(FileFault fault) { SetFileFaultForTesting(fault); }
+    ~FaultScope() { SetFileFaultForTesting(FileFault::None); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExpenseRecord)
+
+class RecordStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appendWritesTheExactLineAndCreatesTheFile();
+    void recordsSurviveTheRoundTrip_data();
+    void recordsSurviveTheRoundTrip();
+    void readingRule_data();
+    void readingRule();
+    void recordsAreEightFieldsRegardlessOfLineEnds_data();
+    void recordsAreEightFieldsRegardlessOfLineEnds();
+    void deleteWritesTheNumberFormThroughTheTemporaryFile();
+    void deleteOfTheOnlyRecordLeavesAnEmptyFile();
+    void deleteOutsideTheMonthChangesNothing_data();
+    void deleteOutsideTheMonthChangesNothing();
+    void refusesTextThatCannotBeStored_data();
+    void refusesTextThatCannotBeStored();
+    void interruptedWritesLeaveTheOldFileWhole_data();
+    void interruptedWritesLeaveTheOldFileWhole();
+    void deleteFailsWhenTheTemporaryFileCannotBeMade();
+    void appendAfterACutOffLineStartsANewLine();
+    void categoriesSkipEmptyAndRepeatedNames();
+    void categoriesAreWrittenOnePerLine();
+    void missingAndUnreadableFiles();
+};
+
+void RecordStoreTest::appendWritesTheExactLineAndCreatesTheFile() {
+    TestContext t;
+    RecordStore store(t.folder());
+    QCOMPARE(store.MonthFilePath(Year, Month), t.path(MonthName));
+    QVERIFY(!store.MonthFileExists(Year, Month));
+
+    const ExpenseRecord lunch = Record(u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, QString());
+    const ExpenseRecord bus = Record(u"12日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs, u"月票"_qs);
+    QVERIFY(store.AppendRecord(Year, Month, lunch).ok());
+    QVERIFY(store.MonthFileExists(Year, Month));
+    QVERIFY(store.AppendRecord(Year, Month, bus).ok());
+
+    QCOMPARE(t.readBytes(MonthName), Lines({u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\""_qs,
+                                            u"\"12日\",\"交通\",\"Bus\",\"15\",\"月票\",\"12\",\"12\",\"vx\""_qs}));
+    FileError error;
+    QCOMPARE(store.ReadMonth(Year, Month, &error), (QList<ExpenseRecord>{lunch, bus}));
+    QVERIFY(error.ok());
+}
+
+void RecordStoreTest::recordsSurviveTheRoundTrip_data() {
+    QTest::addColumn<ExpenseRecord>("record");
+    QTest::newRow("comma in category and content") << Record(u"1日"_qs, u"餐,飲"_qs, u"a,b,c"_qs, u"5"_qs, u"x"_qs);
+    QTest::newRow("amount as typed 12.50") << Record(u"2日"_qs, u"雜"_qs, u"筆"_qs, u"12.50"_qs, QString());
+    QTest::newRow("amount as typed .5") << Record(u"3日"_qs, u"雜"_qs, u"筆"_qs, u".5"_qs, QString());
+    QTest::newRow("negative amount") << Record(u"3日"_qs, u"雜"_qs, u"退款"_qs, u"-30"_qs, QString());
+    QTest::newRow("second byte 5C") << Record(u"31日"_qs, u"餐費"_qs, u"許功蓋"_qs, u"1"_qs, u"餐\\"_qs);
+    QTest::newRow("euro and blanks inside") << Record(u"4日"_qs, u"旅 行"_qs, u"€ 20"_qs, u"700"_qs, u"a  b"_qs);
+}
+
+void RecordStoreTest::recordsSurviveTheRoundTrip() {
+    QFETCH(ExpenseRecord, record);
+    TestContext t;
+    RecordStore store(t.folder());
+    QVERIFY(store.AppendRecord(Year, Month, record).ok());
+    const QByteArray appended = t.readBytes(MonthName);
+    QCOMPARE(appended, Cp950(RecordLine(record)));
+    QCOMPARE(store.ReadMonth(Year, Month), QList<ExpenseRecord>{record});
+    // A rewrite writes the same bytes as the append.
+    QVERIFY(store.RewriteMonth(Year, Month, {record, record}).ok());
+    QCOMPARE(t.readBytes(MonthName), appended + appended);
+}
+
+void RecordStoreTest::readingRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("comma inside quotes") << u"\"a,b\",c"_qs << QStringList{u"a,b"_qs, u"c"_qs};
+    QTest::newRow("unquoted fields lose their blanks")
+        << u"  12 , \t0\t,\"  kept  \""_qs << QStringList{u"12"_qs, u"0"_qs, u"  kept  "_qs};
+    QTest::newRow("text after a closing quote is dropped") << u"\"y\"z,w"_qs << QStringList{u"y"_qs, u"w"_qs};
+    QTest::newRow("a trailing comma gives an empty field") << u"a,\r\nb"_qs
+                                                           << QStringList{u"a"_qs, QString(), u"b"_qs};
+    QTest::newRow("empty quoted fields") << u"\"\",\"\""_qs << QStringList{QString(), QString()};
+    QTest::newRow("blank lines separate nothing") << u"\"a\"\r\n\r\n\r\n\"b\"\r\n"_qs
+                                                  << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("line feeds only") << u"\"a\",1\n\"b\"\n"_qs << QStringList{u"a"_qs, u"1"_qs, u"b"_qs};
+    QTest::newRow("carriage returns only") << u"\"a\"\r\"b\""_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("quoted field spans a line end") << u"\"x\r\ny\",z"_qs << QStringList{u"x\r\ny"_qs, u"z"_qs};
+    QTest::newRow("unbalanced quote runs to the end") << u"a,\"b,c\r\nd"_qs
+                                                      << QStringList{u"a"_qs, u"b,c\r\nd"_qs};
+    QTest::newRow("quote inside an unquoted field") << u"ab\"c,d"_qs << QStringList{u"ab\"c"_qs, u"d"_qs};
+    QTest::newRow("lone quote at the end") << u"a,\""_qs << QStringList{u"a"_qs, QString()};
+}
+
+void RecordStoreTest::readingRule() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, fields);
+    QCOMPARE(ReadFields(text), fields);
+}
+
+void RecordStoreTest::recordsAreEightFieldsRegardlessOfLineEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("records");
+    const QStringList first{u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, QString(), u"12"_qs, u"12"_qs, u"vx"_qs};
+    const QStringList afterDelete{u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, QString(), u"12"_qs, u"12"_qs, u"0"_qs};
+    QTest::newRow("both forms of the trailing fields")
+        << Lines({u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\""_qs,
+                  u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",12,12,0"_qs})
+        << QList<QStringList>{first, afterDelete};
+    QTest::newRow("a record split over two lines")
+        << Lines({u"\"5日\",\"餐費\",\"午餐\""_qs, u"\"120\",\"\",\"12\",\"12\",\"vx\""_qs})
+        << QList<QStringList>{first};
+    QTest::newRow("a line of nine fields shifts the next record")
+        << Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",12,12,0,\"extra\""_qs, u"\"2日\",\"c\",\"d\",\"2\",\"\",12,12,0"_qs})
+        << QList<QStringList>{{u"1日"_qs, u"a"_qs, u"b"_qs, u"1"_qs, QString(), u"12"_qs, u"12"_qs, u"0"_qs},
+                              {u"extra"_qs, u"2日"_qs, u"c"_qs, u"d"_qs, u"2"_qs, QString(), u"12"_qs, u"12"_qs},
+                              {u"0"_qs, QString(), QString(), QString(), QString(), QString(), QString(), QString()}};
+    QTest::newRow("cut off in the middle of a record")
+        << QByteArray(Lines({u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\""_qs}) +
+                      Cp950(u"\"6日\",\"交通\",\"捷"_qs))
+        << QList<QStringList>{first, {u"6日"_qs, u"交通"_qs, u"捷"_qs, QString(), QString(), QString(), QString(),
+                                      QString()}};
+    QTest::newRow("cut off in the middle of a character")
+        << QByteArray(Cp950(u"\"6日\",\"交"_qs) + "\xA5")
+        << QList<QStringList>{{u"6日"_qs, u"交\uFFFD"_qs, QString(), QString(), QString(), QString(), QString(),
+                               QString()}};
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF" + u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs.toUtf8())
+        << QList<QStringList>{first};
+    QTest::newRow("bad bytes and a stray quote")
+        << (QByteArray("\xFF\x80\x81,\"\r\n") + QByteArray(1, '\0') + ",,,,,,,,,")
+        << QList<QStringList>{{u"\uF8F8\u0080\uFFFD"_qs, u"\r\n"_qs + QChar(0) + u",,,,,,,,,"_qs, QString(), QString(),
+                               QString(), QString(), QString(), QString()}};
+}
+
+void RecordStoreTest::recordsAreEightFieldsRegardlessOfLineEnds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, records);
+    TestContext t;
+    t.writeBytes(MonthName, bytes);
+    RecordStore store(t.folder());
+    QList<QStringList> read;
+    for (const ExpenseRecord& r : store.ReadMonth(Year, Month))
+        read.append({r.day, r.category, r.content, r.amount, r.remark, r.reserved1, r.reserved2, r.tag});
+    QCOMPARE(read, records);
+}
+
+void RecordStoreTest::deleteWritesTheNumberFormThroughTheTemporaryFile() {
+    TestContext t;
+    RecordStore store(t.folder());
+    const QList<ExpenseRecord> records{Record(u"1日"_qs, u"餐費"_qs, u"早餐"_qs, u"40"_qs, QString()),
+                                       Record(u"2日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs, u"月票"_qs),
+                                       Record(u"3日"_qs, u"餐,費"_qs, u"晚餐"_qs, u"12.50"_qs, u"x"_qs)};
+    QVERIFY(store.RewriteMonth(Year, Month, records).ok());
+    QVERIFY(store.DeleteRecordAt(Year, Month, 1).ok());
+    QCOMPARE(t.readBytes(MonthName), Lines({u"\"1日\",\"餐費\",\"早餐\",\"40\",\"\",12,12,0"_qs,
+                                            u"\"3日\",\"餐,費\",\"晚餐\",\"12.50\",\"x\",12,12,0"_qs}));
+    QVERIFY(!t.exists(TempName));
+    // A second delete reads the number form and writes it again.
+    QVERIFY(store.DeleteRecordAt(Year, Month, 0).ok());
+    QCOMPARE(t.readBytes(MonthName), Lines({u"\"3日\",\"餐,費\",\"晚餐\",\"12.50\",\"x\",12,12,0"_qs}));
+    // Any later rewrite brings back the quoted form.
+    QVERIFY(store.RewriteMonth(Year, Month, store.ReadMonth(Year, Month)).ok());
+    QCOMPARE(t.readBytes(MonthName), Lines({u"\"3日\",\"餐,費\",\"晚餐\",\"12.50\",\"x\",\"12\",\"12\",\"vx\""_qs}));
+}
+
+void RecordStoreTest::deleteOfTheOnlyRecordLeavesAnEmptyFile() {
+    TestContext t;
+    RecordStore store(t.folder());
+    QVERIFY(store.AppendRecord(Year, Month, Record(u"1日"_qs, u"a"_qs, u"b"_qs, u"1"_qs, QString())).ok());
+    QVERIFY(store.DeleteRecordAt(Year, Month, 0).ok());
+    QVERIFY(store.MonthFileExists(Year, Month));
+    QCOMPARE(t.readBytes(MonthName), QByteArray());
+    QVERIFY(store.ReadMonth(Year, Month).isEmpty());
+    QVERIFY(!t.exists(TempName));
+}
+
+void RecordStoreTest::deleteOutsideTheMonthChangesNothing_data() {
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("position");
+    QTest::newRow("past the end") << true << 2;
+    QTest::newRow("negative") << true << -1;
+    QTest::newRow("no month file") << false << 0;
+}
+
+void RecordStoreTest::deleteOutsideTheMonthChangesNothing() {
+    QFETCH(bool, fileExists);
+    QFETCH(int, position);
+    TestContext t;
+    RecordStore store(t.folder());
+    const QByteArray bytes = Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\""_qs,
+                                    u"\"2日\",\"a\",\"b\",\"2\",\"\",\"12\",\"12\",\"vx\""_qs});
+    if (fileExists)
+        t.writeBytes(MonthName, bytes);
+    const FileError error = store.DeleteRecordAt(Year, Month, position);
+    QCOMPARE(error.kind, FileError::Kind::InvalidPosition);
+    QVERIFY(!error.message.isEmpty());
+    QCOMPARE(t.exists(MonthName), fileExists);
+    if (fileExists)
+        QCOMPARE(t.readBytes(MonthName), bytes);
+    QVERIFY(!t.exists(TempName));
+}
+
+void RecordStoreTest::refusesTextThatCannotBeStored_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("offending");
+    QTest::newRow("emoji") << u"午餐😀"_qs << u"😀"_qs;
+    QTest::newRow("simplified only") << u"这个"_qs << u"这"_qs;
+    QTest::newRow("double quote") << u"a\"b"_qs << u"\""_qs;
+    QTest::newRow("line break") << u"a\r\nb"_qs << u"\r"_qs;
+}
+
+void RecordStoreTest::refusesTextThatCannotBeStored() {
+    QFETCH(QString, content);
+    QFETCH(QString, offending);
+    TestContext t;
+    RecordStore store(t.folder());
+    const ExpenseRecord bad = Record(u"1日"_qs, u"餐費"_qs, content, u"1"_qs, QString());
+
+    FileError error = store.AppendRecord(Year, Month, bad);
+    QCOMPARE(error.kind, FileError::Kind::NotRepresentable);
+    QCOMPARE(error.detail, offending);
+    QVERIFY(error.message.contains(u"無法儲存"_qs));
+    QVERIFY(!t.exists(MonthName));
+
+    const QByteArray old = Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\""_qs});
+    t.writeBytes(MonthName, old);
+    QCOMPARE(store.AppendRecord(Year, Month, bad).kind, FileError::Kind::NotRepresentable);
+    QCOMPARE(store.RewriteMonth(Year, Month, {store.ReadMonth(Year, Month).first(), bad}).kind,
+             FileError::Kind::NotRepresentable);
+    QCOMPARE(t.readBytes(MonthName), old);
+
+    QCOMPARE(store.AppendCategory(content).kind, FileError::Kind::NotRepresentable);
+    QCOMPARE(store.RewriteCategories({u"餐費"_qs, content}).kind, FileError::Kind::NotRepresentable);
+    QVERIFY(!t.exists(u"開支種類.txt"_qs));
+}
+
+void RecordStoreTest::interruptedWritesLeaveTheOldFileWhole_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("expectedKind");
+    const QStringList operations{u"append"_qs, u"rewrite"_qs, u"delete"_qs, u"append category"_qs,
+                                 u"rewrite categories"_qs};
+    for (const QString& operation : operations) {
+        QTest::addRow("%s, write fails", qPrintable(operation))
+            << int(FileFault::WriteFails) << operation << int(FileError::Kind::CannotWrite);
+        if (!operation.startsWith(u"append"_qs)) // an append has no replacing step
+            QTest::addRow("%s, replace fails", qPrintable(operation))
+                << int(FileFault::ReplaceFails) << operation << int(FileError::Kind::CannotReplace);
+    }
+}
+
+void RecordStoreTest::interruptedWritesLeaveTheOldFileWhole() {
+    QFETCH(int, fault);
+    QFETCH(QString, operation);
+    QFETCH(int, expectedKind);
+    TestContext t;
+    RecordStore store(t.folder());
+    const QByteArray month = Lines({u"\"1日\",\"餐費\",\"早餐\",\"40\",\"\",\"12\",\"12\",\"vx\""_qs,
+                                    u"\"2日\",\"交通\",\"Bus\",\"15\",\"月票\",12,12,0"_qs});
+    const QByteArray categories = Lines({u"\"餐費\""_qs, u"\"交通\""_qs});
+    t.writeBytes(MonthName, month);
+    t.writeBytes(u"開支種類.txt"_qs, categories);
+    const ExpenseRecord extra = Record(u"9日"_qs, u"雜"_qs, u"筆記本"_qs, u"35"_qs, QString());
+
+    FileError error;
+    {
+        FaultScope scope{FileFault(fault)};
+        if (operation == u"append")
+            error = store.AppendRecord(Year, Month, extra);
+        else if (operation == u"rewrite")
+            error = store.RewriteMonth(Year, Month, {extra});
+        else if (operation == u"delete")
+            error = store.DeleteRecordAt(Year, Month, 0);
+        else if (operation == u"append category")
+            error = store.AppendCategory(u"書籍"_qs);
+        else
+            error = store.RewriteCategories({u"書籍"_qs});
+    }
+    QCOMPARE(int(error.kind), expectedKind);
+    QVERIFY(!error.message.isEmpty());
+    QCOMPARE(t.readBytes(MonthName), month);
+    QCOMPARE(t.readBytes(u"開支種類.txt"_qs), categories);
+    // Nothing half-written is left lying beside them.
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{u"2006年3月份支出記錄.txt"_qs, u"開支種類.txt"_qs}));
+}
+
+void RecordStoreTest::deleteFailsWhenTheTemporaryFileCannotBeMade() {
+    TestContext t;
+    RecordStore store(t.folder());
+    const QByteArray month = Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\""_qs});
+    t.writeBytes(MonthName, month);
+    QVERIFY(QDir(t.folder()).mkdir(TempName)); // a folder where the temporary file should go
+    const FileError error = store.DeleteRecordAt(Year, Month, 0);
+    QCOMPARE(error.kind, FileError::Kind::CannotWrite);
+    QCOMPARE(t.readBytes(MonthName), month);
+
+    // A month file that cannot be replaced: the folder refuses new entries (only when not running as root,
+    // which may write anywhere).
+    if (::geteuid() != 0) {
+        TestContext ro;
+        RecordStore roStore(ro.folder());
+        ro.writeBytes(MonthName, month);
+        QFile::setPermissions(ro.folder(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(roStore.DeleteRecordAt(Year, Month, 0));
+        QVERIFY(roStore.RewriteMonth(Year, Month, {}));
+        QFile::setPermissions(ro.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(ro.readBytes(MonthName), month);
+    }
+}
+
+void RecordStoreTest::appendAfterACutOffLineStartsANewLine() {
+    TestContext t;
+    RecordStore store(t.folder());
+    t.writeBytes(MonthName, Cp950(u"\"1日\",\"a\",\"b\",\"1\",\"\",12,12,0"_qs));
+    const ExpenseRecord next = Record(u"2日"_qs, u"c"_qs, u"d"_qs, u"2"_qs, QString());
+    QVERIFY(store.AppendRecord(Year, Month, next).ok());
+    QCOMPARE(store.ReadMonth(Year, Month).size(), 2);
+    QCOMPARE(store.ReadMonth(Year, Month).last(), next);
+}
+
+void RecordStoreTest::categoriesSkipEmptyAndRepeatedNames() {
+    TestContext t;
+    t.writeBytes(u"開支種類.txt"_qs,
+                 Lines({u"\"餐費\""_qs, u"\"交通\""_qs, u"\"\""_qs, u"\"餐費\""_qs, u"\"Bus\""_qs, u"\"bus\""_qs,
+                        u"\"餐費 \""_qs}));
+    RecordStore store(t.folder());
+    FileError error;
+    QCOMPARE(store.ReadCategories(&error),
+             (QStringList{u"餐費"_qs, u"交通"_qs, u"Bus"_qs, u"bus"_qs, u"餐費 "_qs}));
+    QVERIFY(error.ok());
+}
+
+void RecordStoreTest::categoriesAreWrittenOnePerLine() {
+    TestContext t;
+    RecordStore store(t.folder());
+    QVERIFY(store.ReadCategories().isEmpty());
+    QVERIFY(store.AppendCategory(u"餐費"_qs).ok());
+    QVERIFY(store.AppendCategory(u"交,通"_qs).ok());
+    QCOMPARE(t.readBytes(u"開支種類.txt"_qs), Lines({u"\"餐費\""_qs, u"\"交,通\""_qs}));
+    QVERIFY(store.RewriteCategories({u"交,通"_qs, u"雜支"_qs, u"餐費"_qs}).ok());
+    QCOMPARE(t.readBytes(u"開支種類.txt"_qs), Lines({u"\"交,通\""_qs, u"\"雜支\""_qs, u"\"餐費\""_qs}));
+    QCOMPARE(store.ReadCategories(), (QStringList{u"交,通"_qs, u"雜支"_qs, u"餐費"_qs}));
+    QVERIFY(store.RewriteCategories({}).ok());
+    QCOMPARE(t.readBytes(u"開支種類.txt"_qs), QByteArray());
+}
+
+void RecordStoreTest::missingAndUnreadableFiles() {
+    TestContext t;
+    RecordStore store(t.folder());
+    FileError error;
+    QVERIFY(store.ReadMonth(Year, Month, &error).isEmpty());
+    QVERIFY(error.ok());
+    // A folder under the month file's name is no month file, and reading it is an error, not an empty month.
+    QVERIFY(QDir(t.folder()).mkdir(MonthName));
+    QVERIFY(!store.MonthFileExists(Year, Month));
+    QVERIFY(store.ReadMonth(Year, Month, &error).isEmpty());
+    QCOMPARE(error.kind, FileError::Kind::CannotRead);
+    QVERIFY(error.message.contains(MonthName));
+    QVERIFY(store.AppendRecord(Year, Month, Record(u"1日"_qs, u"a"_qs, u"b"_qs, u"1"_qs, QString())));
+}
+
+int RunRecordStoreTests(int argc, char** argv) {
+    RecordStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "record_store_test.moc"
