@@ -25,6 +25,8 @@ int main(int argc, char* argv[]) {
     ctx->programFolder = QDir(args.at(2)).absolutePath();
     ctx->anotherCopyRunning = [] { return false; };
     const QString name = args.at(1);
+    if (name != QStringLiteral("主視窗")) // the main window loads the settings itself at start-up
+        LoadSettings(ctx->programFolder, ctx->settings);
     主視窗 main(*ctx);
     if (name == QStringLiteral("主視窗")) {
         QTimer::singleShot(0, &main, [&main] { main.StartUp(); });

@@ -3,11 +3,13 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("XeLorvan"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/xelorvan.svg")));
     RegisterFontSubstitutions();
 
     auto ctx = MakeRealContext();

@@ -1,5 +1,388 @@
 #include "a_2.h"
 
-#include "stand_in_window.h"
+#include "app_context.h"
+#include "clipboard_export.h"
+#include "fonts.h"
+#include "kept_drawing.h"
+#include "picture_button.h"
+#include "print_panel.h"
+#include "swap_picture_button.h"
+#include "twips.h"
 
-A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent) { BuildStandIn(this, ctx, QStringLiteral("A_2")); }
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QColor WindowBlue(142, 171, 255);
+
+// Lets the record list scroll sideways over at least a fixed width, and over a wider line as a whole. With
+// uniform item sizes only the first line (the header, as wide as every other) is measured.
+class ExtentDelegate final : public QStyledItemDelegate {
+public:
+    ExtentDelegate(int minimumWidth, QObject* parent) : QStyledItemDelegate(parent), m_minimumWidth(minimumWidth) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), m_minimumWidth));
+        return size;
+    }
+
+private:
+    int m_minimumWidth;
+};
+
+void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QListWidget* MakeList(const QString& name, const QColor& background, const QColor& text, const QFont& font,
+                      QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setFont(font);
+    list->setUniformItemSizes(true);
+    Colour(list, QPalette::Base, background);
+    Colour(list, QPalette::Text, text);
+    return list;
+}
+
+PictureButton* MakePictureButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* button = new PictureButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+void LoadLooks(PictureButton* button, const QString& picture) {
+    const QString base = QStringLiteral(":/browser/") + picture;
+    button->setLooks(base + QStringLiteral(".svg"), base + QStringLiteral("_lit.svg"),
+                     base + QStringLiteral("_pressed.svg"), base + QStringLiteral("_disabled.svg"));
+}
+
+const QList<QPair<int, QColor>> FrameOutlines = {
+    {0, QColor(0, 0, 255)}, {15, QColor(0, 61, 185)}, {30, QColor(0, 37, 115)}};
+
+} // namespace
+
+A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder) {
+    FillMonthTable({}, m_query);
+    BuildControls();
+    BuildQueryPanel();
+    BuildTimers();
+    ConnectControls();
+    視窗版面();
+    框線();
+    填入檔案清單();
+}
+
+void A_2::BuildControls() {
+    setObjectName(QStringLiteral("A_2"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Xe Lorvan"));
+    setAutoFillBackground(true);
+    Colour(this, QPalette::Window, WindowBlue);
+    setMouseTracking(true); // the bare background gives the swapping buttons their normal picture back
+
+    檔案清單 = MakeList(QStringLiteral("檔案清單"), QColor(255, 198, 107), Qt::black, FaceFont(PMingLiU, 9), this);
+
+    static const char16_t* const captions[] = {u"日期", u"類別", u"開支內容", u"金額", u"備註", u"累積花費"};
+    for (int k = 0; k < MonthTable::ColumnCount; ++k) {
+        auto* box = new QCheckBox(QString::fromUtf16(captions[k]), this);
+        box->setObjectName(QStringLiteral("顯示選項(%1)").arg(k));
+        box->setFont(FaceFont(PMingLiU, 12));
+        box->setChecked(true);
+        顯示選項[k] = box;
+    }
+
+    紀錄清單 = MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
+    紀錄清單->setItemDelegate(new ExtentDelegate(HorizontalExtent, 紀錄清單));
+    紀錄清單->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    轉至Excel = new SwapPictureButton(QStringLiteral("Excel"), SwapPictureButton::OnRelease::BackToNormal, this);
+    轉至Excel->setObjectName(QStringLiteral("轉至Excel"));
+    轉至Excel->setToolTip(QStringLiteral("資料轉入Excel"));
+    視窗縮小 = new SwapPictureButton(QStringLiteral("縮小"), SwapPictureButton::OnRelease::KeepPressed, this);
+    視窗縮小->setObjectName(QStringLiteral("視窗縮小"));
+    離開功能 = new SwapPictureButton(QStringLiteral("關閉"), SwapPictureButton::OnRelease::KeepPressed, this);
+    離開功能->setObjectName(QStringLiteral("離開功能"));
+
+    列印 = MakePictureButton(QStringLiteral("列印"), QStringLiteral("列印"), this);
+    列印->setEnabled(false);
+    查詢 = MakePictureButton(QStringLiteral("查詢"), QStringLiteral("查詢"), this);
+    查詢->setToolTip(QStringLiteral("查詢功能"));
+    查詢->setEnabled(false);
+    離開 = MakePictureButton(QStringLiteral("離開"), QStringLiteral("返回"), this);
+
+    列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Browser, [this] { return ListedLines(); }, this);
+    m_printFrame = new KeptDrawing(列印視窗);
+    m_frame = new KeptDrawing(this);
+}
+
+void A_2::BuildQueryPanel() {
+    查詢視窗 = new QGroupBox(QStringLiteral("查詢功能"), this);
+    查詢視窗->setObjectName(QStringLiteral("查詢視窗"));
+    查詢視窗->setFont(FaceFont(PMingLiU, 12));
+    查詢視窗->setAutoFillBackground(true);
+    Colour(查詢視窗, QPalette::Window, WindowBlue);
+    Colour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
+
+    const auto queryButton = [this](const QString& name, const QString& text, const QRect& place) {
+        auto* button = new QPushButton(text, 查詢視窗);
+        button->setObjectName(name);
+        button->setGeometry(place);
+        Colour(button, QPalette::ButtonText, Qt::black);
+        return button;
+    };
+    查詢日期 = queryButton(QStringLiteral("查詢日期"), QStringLiteral("查詢所有記錄"), TwipsRect(120, 360, 2535, 375));
+    查詢所有記錄 = queryButton(QStringLiteral("查詢所有記錄"), QStringLiteral("查詢所有工作記錄"),
+                               TwipsRect(2760, 360, 2895, 375));
+    查詢工作項目 = queryButton(QStringLiteral("查詢工作項目"), QStringLiteral("查詢所有工作記錄"),
+                               TwipsRect(5760, 360, 2895, 375));
+    關閉1 = MakePictureButton(QStringLiteral("關閉1"), QString(), 查詢視窗);
+    關閉1->setToolTip(QStringLiteral("關閉查詢"));
+    關閉1->setGeometry(TwipsRect(8760, 240, 495, 495));
+    LoadLooks(關閉1, QStringLiteral("close_query"));
+    查詢視窗->hide();
+}
+
+void A_2::BuildTimers() {
+    const auto timer = [this](QTimer& t, const QString& name, void (A_2::*step)()) {
+        t.setParent(this); // a member, destroyed before the window, so that tests find it by name
+        t.setObjectName(name);
+        t.setSingleShot(true);
+        t.setInterval(StepInterval);
+        connect(&t, &QTimer::timeout, this, step);
+    };
+    timer(讀取檔案, QStringLiteral("讀取檔案"), &A_2::讀取檔案_Timer);
+    timer(自動排列, QStringLiteral("自動排列"), &A_2::自動排列_Timer);
+    timer(陣列自動排列, QStringLiteral("陣列自動排列"), &A_2::陣列自動排列_Timer);
+}
+
+void A_2::ConnectControls() {
+    // A click, also on the entry already chosen (it reads the file anew), or a keyboard change of the choice.
+    connect(檔案清單, &QListWidget::itemClicked, this, &A_2::檔案清單_Click);
+    connect(檔案清單, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!檔案清單->selectedItems().isEmpty())
+            檔案清單_Click();
+    });
+    connect(紀錄清單, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { 紀錄清單_Click(紀錄清單->row(item)); });
+    connect(紀錄清單, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = 紀錄清單->selectedItems();
+        if (!selected.isEmpty())
+            紀錄清單_Click(紀錄清單->row(selected.first()));
+    });
+    for (QCheckBox* box : 顯示選項)
+        connect(box, &QCheckBox::toggled, this, &A_2::顯示選項_Click);
+
+    connect(列印, &QAbstractButton::clicked, 列印視窗, &PrintPanel::Open);
+    connect(查詢, &QAbstractButton::clicked, this, &A_2::查詢_Click);
+    connect(離開, &QAbstractButton::clicked, this, &A_2::離開_Click);
+    connect(查詢日期, &QPushButton::clicked, this, [this] { 查詢依欄位(0, m_values.day); });
+    connect(查詢所有記錄, &QPushButton::clicked, this, [this] { 查詢依欄位(1, m_values.category); });
+    connect(查詢工作項目, &QPushButton::clicked, this, [this] { 查詢依欄位(2, m_values.content); });
+    connect(關閉1, &QAbstractButton::clicked, this, &A_2::關閉1_Click);
+
+    轉至Excel->released = [this] { 轉至Excel_MouseUp(); };
+    視窗縮小->released = [this] { showMinimized(); };
+    離開功能->released = [this] { 離開_Click(); };
+}
+
+void A_2::視窗版面() {
+    const int twipsPerPixel = m_ctx.twipsPerPixelY ? m_ctx.twipsPerPixelY() : TwipsPerPixel;
+    const int screenHeightTwips = m_ctx.screenHeightTwips ? m_ctx.screenHeightTwips() : 0;
+    const bool compact = twipsPerPixel > 0 && screenHeightTwips / twipsPerPixel == 600;
+
+    resize(TwipsSize(12000, compact ? 8200 : 10125));
+    檔案清單->setGeometry(TwipsRect(240, 240, 2055, compact ? 6540 : 8700));
+    static constexpr int boxLefts[] = {2400, 3360, 4320, 5760, 6720, 7680};
+    static constexpr int boxWidths[] = {855, 855, 1335, 855, 855, 1335};
+    for (int k = 0; k < MonthTable::ColumnCount; ++k)
+        顯示選項[k]->setGeometry(TwipsRect(boxLefts[k], 285, boxWidths[k], 240));
+    紀錄清單->setGeometry(TwipsRect(2400, 600, 9375, compact ? 6180 : 8340));
+    轉至Excel->setGeometry(TwipsRect(9240, 240, 315, 315));
+    視窗縮小->setGeometry(TwipsRect(11160, 120, 315, 315));
+    離開功能->setGeometry(TwipsRect(11520, 120, 315, 315));
+    const int buttonTop = compact ? 6880 : 9120;
+    列印->setGeometry(TwipsRect(240, buttonTop, 735, 855));
+    查詢->setGeometry(TwipsRect(960, buttonTop, 735, 855));
+    離開->setGeometry(TwipsRect(1680, buttonTop, 615, 855));
+    查詢視窗->setGeometry(TwipsRect(2400, compact ? 6840 : 9120, 9375, 855));
+    LoadLooks(列印, QStringLiteral("print"));
+    LoadLooks(查詢, QStringLiteral("query"));
+    LoadLooks(離開, QStringLiteral("back"));
+
+    if (const QScreen* screen = this->screen())
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void A_2::框線() {
+    m_frame->drawFrame(FrameOutlines);
+    m_printFrame->drawFrame(FrameOutlines);
+}
+
+void A_2::填入檔案清單() {
+    m_entries = ListMonthFiles(m_store, m_ctx.today().year());
+    QStringList names;
+    names.reserve(m_entries.size());
+    for (const MonthEntry& entry : m_entries)
+        names.append(entry.entry);
+    檔案清單->addItems(names);
+    if (m_entries.isEmpty())
+        m_ctx.box().tell(QStringLiteral("問題提示"), QStringLiteral("查無紀錄資料"), MessageIcon::Exclamation);
+}
+
+void A_2::檔案清單_Click() {
+    查詢視窗->hide();
+    讀取檔案.start();
+}
+
+void A_2::讀取檔案_Timer() {
+    const int row = 檔案清單->currentRow();
+    if (row < 0 || row >= m_entries.size())
+        return;
+    const MonthEntry& entry = m_entries.at(row);
+    // The list was made when the window opened: the file may have gone since. The window then stays as it was.
+    if (!m_store.MonthFileExists(entry.yearText, entry.monthText)) {
+        m_ctx.box().tell(QStringLiteral("問題提示"),
+                         QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
+                         MessageIcon::Exclamation);
+        return;
+    }
+    MonthTable table;
+    FileError error;
+    ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error);
+    if (error) {
+        m_ctx.box().tell(QStringLiteral("問題提示"),
+                         QStringLiteral("無法讀取 [ %1 ] 的資料，請確認檔案沒有被其他程式鎖住").arg(entry.entry),
+                         MessageIcon::Exclamation);
+        return;
+    }
+    m_month = std::move(table);
+    m_monthRead = true;
+    自動排列.start();
+}
+
+void A_2::自動排列_Timer() {
+    // Before any month has been read there is nothing to lay out: the list stays empty and 列印 disabled.
+    if (!m_monthRead)
+        return;
+    ShowLines(AlignColumns(m_month, m_month.recordCount, TickedColumns()).lines);
+    m_listedTable = m_month;
+    m_listShowsQuery = false;
+    列印->setEnabled(true);
+}
+
+void A_2::陣列自動排列_Timer() {
+    ShowLines(AlignColumns(m_query, m_query.recordCount, TickedColumns()).lines);
+    m_listedTable = m_query;
+    m_listShowsQuery = true;
+}
+
+void A_2::顯示選項_Click() {
+    // The layout follows what the list shows: an open panel that has not queried yet still shows the month.
+    if (!查詢視窗->isHidden() && m_listShowsQuery)
+        陣列自動排列.start();
+    else
+        自動排列.start();
+}
+
+void A_2::紀錄清單_Click(int position) {
+    // With the query panel open the buttons keep the values they name.
+    if (!查詢視窗->isHidden() || position < 0)
+        return;
+    const std::optional<QueryValues> values = PickQueryValues(m_listedTable, position, 紀錄清單->count());
+    查詢->setEnabled(values.has_value());
+    if (values)
+        m_values = *values;
+}
+
+void A_2::查詢_Click() {
+    查詢日期->setText(QueryButtonText(m_values.day));
+    查詢所有記錄->setText(QueryButtonText(m_values.category));
+    查詢工作項目->setText(QueryButtonText(m_values.content));
+    查詢視窗->show();
+    查詢視窗->raise();
+    m_frame->raise();
+    查詢->setEnabled(false);
+}
+
+void A_2::查詢依欄位(int column, const QString& value) {
+    m_query = RunQuery(m_month, column, value);
+    陣列自動排列.start();
+}
+
+void A_2::關閉1_Click() {
+    查詢視窗->hide();
+    讀取檔案.start();
+}
+
+void A_2::離開_Click() {
+    m_ctx.showMainWindow();
+    close();
+}
+
+void A_2::轉至Excel_MouseUp() {
+    const QString title = QStringLiteral("載入完成 提示");
+    if (m_month.recordCount == 0) {
+        m_ctx.box().tell(title, QStringLiteral("清單中查無顯示資料無法將記憶載入 Excel 中"), MessageIcon::Exclamation);
+        return;
+    }
+    const QString text = ExportText(m_month, TickedColumns());
+    m_ctx.setClipboardText(text);
+    // A clipboard held by another program refuses the text: say so rather than announce a copy that did not happen.
+    if (m_ctx.clipboardText && m_ctx.clipboardText() != text) {
+        m_ctx.box().tell(QStringLiteral("問題提示"),
+                         QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
+                         MessageIcon::Critical);
+        return;
+    }
+    m_ctx.box().tell(title, QStringLiteral("完成記憶載入，請開啟 Excel 程式後，在表單處點擊滑鼠右鍵，貼上即可將完成轉移"),
+                     MessageIcon::Exclamation);
+}
+
+ShownColumns A_2::TickedColumns() const {
+    ShownColumns shown{};
+    for (int k = 0; k < MonthTable::ColumnCount; ++k)
+        shown[k] = 顯示選項[k]->isChecked();
+    return shown;
+}
+
+void A_2::ShowLines(const QStringList& lines) {
+    紀錄清單->clear();
+    紀錄清單->addItems(lines);
+}
+
+QStringList A_2::ListedLines() const {
+    QStringList lines;
+    lines.reserve(紀錄清單->count());
+    for (int i = 0; i < 紀錄清單->count(); ++i)
+        lines.append(紀錄清單->item(i)->text());
+    return lines;
+}
+
+void A_2::mouseMoveEvent(QMouseEvent* event) {
+    if (!childAt(event->position().toPoint())) {
+        for (SwapPictureButton* button : {轉至Excel, 視窗縮小, 離開功能})
+            if (button->look() != SwapPictureButton::Look::Normal)
+                button->setLook(SwapPictureButton::Look::Normal);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void A_2::closeEvent(QCloseEvent* event) {
+    讀取檔案.stop();
+    自動排列.stop();
+    陣列自動排列.stop();
+    QWidget::closeEvent(event);
+}

@@ -1,11 +1,92 @@
 #pragma once
 
+#include "browser_query.h"
+#include "month_files.h"
+#include "month_table.h"
+#include "record_store.h"
+
+#include <QTimer>
 #include <QWidget>
+#include <array>
 
 struct AppContext;
+class KeptDrawing;
+class PictureButton;
+class PrintPanel;
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class SwapPictureButton;
 
-// Stand-in until the window is built.
+// The record browser: lists the month files, shows one month with the ticked columns and its running totals,
+// queries the records that share a day, category or description with a picked one, prints the list and copies
+// the month to the clipboard for a spreadsheet. It only reads month files.
 class A_2 final : public QWidget {
 public:
     explicit A_2(AppContext& ctx, QWidget* parent = nullptr);
+
+    static constexpr int StepInterval = 150; // ms, each of the three deferred steps
+    static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildQueryPanel();
+    void BuildTimers();
+    void ConnectControls();
+    void 視窗版面(); // places and sizes, shortened on a 600-pixel screen
+    void 框線();
+    void 填入檔案清單();
+
+    void 檔案清單_Click();
+    void 讀取檔案_Timer();
+    void 自動排列_Timer();
+    void 陣列自動排列_Timer();
+    void 顯示選項_Click();
+    void 紀錄清單_Click(int position);
+    void 查詢_Click();
+    void 查詢依欄位(int column, const QString& value);
+    void 關閉1_Click();
+    void 離開_Click();
+    void 轉至Excel_MouseUp();
+
+    ShownColumns TickedColumns() const;
+    void ShowLines(const QStringList& lines);
+    QStringList ListedLines() const;
+
+    AppContext& m_ctx;
+    RecordStore m_store;
+    QList<MonthEntry> m_entries;
+    MonthTable m_month;       // MonthTable: the month chosen in 檔案清單
+    MonthTable m_listedTable; // the table the record list last showed: what a click on one of its lines picks from
+    MonthTable m_query;       // QueryTable: the result of the last query
+    bool m_monthRead = false;
+    bool m_listShowsQuery = false;
+    QueryValues m_values; // QueryValues
+
+    QListWidget* 檔案清單 = nullptr;
+    std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};
+    QListWidget* 紀錄清單 = nullptr;
+    SwapPictureButton* 轉至Excel = nullptr;
+    SwapPictureButton* 視窗縮小 = nullptr;
+    SwapPictureButton* 離開功能 = nullptr;
+    PictureButton* 列印 = nullptr;
+    PictureButton* 查詢 = nullptr;
+    PictureButton* 離開 = nullptr;
+    QGroupBox* 查詢視窗 = nullptr;
+    QPushButton* 查詢日期 = nullptr;
+    QPushButton* 查詢所有記錄 = nullptr;
+    QPushButton* 查詢工作項目 = nullptr;
+    PictureButton* 關閉1 = nullptr;
+    PrintPanel* 列印視窗 = nullptr;
+    KeptDrawing* m_frame = nullptr;
+    KeptDrawing* m_printFrame = nullptr;
+
+    QTimer 讀取檔案;
+    QTimer 自動排列;
+    QTimer 陣列自動排列;
 };

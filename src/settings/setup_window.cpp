@@ -1,5 +1,316 @@
 #include "setup_window.h"
 
-#include "stand_in_window.h"
+#include "app_context.h"
+#include "fonts.h"
+#include "image_control.h"
+#include "kept_drawing.h"
+#include "numbers.h"
+#include "password_box.h"
+#include "picture_button.h"
+#include "picture_library.h"
+#include "svg.h"
+#include "twips.h"
 
-SETUP::SETUP(AppContext& ctx, QWidget* parent) : QWidget(parent) { BuildStandIn(this, ctx, QStringLiteral("SETUP")); }
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+const QColor Background(212, 255, 212);
+constexpr int WidthTwips = 5205;
+constexpr int HeightTwips = 3840;
+
+QString Picture(const char* name) { return QStringLiteral(":/settings/%1.svg").arg(QLatin1String(name)); }
+
+QLabel* MakePanel(QWidget* parent, const QString& name, int left, int top, const char* picture) {
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(TwipsRect(left, top, 3330, 1095));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Background);
+    panel->setPalette(palette);
+    panel->setPixmap(SvgPixmap(Picture(picture), panel->size()));
+    return panel;
+}
+
+ImageControl* MakeImage(QWidget* parent, const QString& name, const QRect& place, const char* picture) {
+    auto* image = new ImageControl(parent);
+    image->setObjectName(name);
+    image->setGeometry(place);
+    image->setPixmap(SvgPixmap(Picture(picture), place.size()));
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
+
+PictureButton* MakeButton(QWidget* parent, const QString& name, const char* normal) {
+    auto* button = new PictureButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(TwipsRect(2070, 135, 1005, 720));
+    button->setFocusPolicy(Qt::NoFocus);
+    // Pressed, the button draws nothing: the panel's picture beneath shows its pressed look.
+    QPixmap none(button->size());
+    none.fill(Qt::transparent);
+    button->setLookPixmaps(SvgPixmap(Picture(normal), button->size()), {}, none, {});
+    return button;
+}
+
+QLabel* MakeTransparentLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+SETUP::SETUP(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("SETUP"));
+    setWindowTitle(QStringLiteral("系統設定"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(TwipsSize(WidthTwips, HeightTwips));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Background);
+    setPalette(palette);
+    setMouseTracking(true);
+
+    BuildPasswordPanel();
+    BuildUpdatePanel();
+    BuildLinksPanel();
+    BuildWindowControls();
+    Form_Load();
+}
+
+void SETUP::BuildPasswordPanel() {
+    密碼功能 = MakePanel(this, QStringLiteral("密碼功能"), 240, 240, "password_panel");
+    m_passwordCaption = MakeTransparentLabel(密碼功能, QStringLiteral("使用者密碼設定"), FaceFont(PMingLiU, 12),
+                                             Qt::white);
+    m_passwordCaption->move(TwipsPoint(240, 120));
+
+    密碼 = new PasswordBox(密碼功能);
+    密碼->setObjectName(QStringLiteral("密碼"));
+    密碼->setGeometry(TwipsRect(280, 500, 1650, 315));
+    密碼->setFrame(false);
+    密碼->setAlignment(Qt::AlignCenter);
+    密碼->setFont(FaceFont(PMingLiU, 15.75, true));
+    密碼->setToolTip(QStringLiteral("不需要密碼保護，請清除文字"));
+    QPalette palette = 密碼->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, QColor(192, 0, 0));
+    密碼->setPalette(palette);
+    connect(密碼, &QLineEdit::textChanged, this, [this] { 密碼_Change(); });
+    // Only the user's own edits stop the mask from standing for the stored password.
+    connect(密碼, &QLineEdit::textEdited, this, [this] { m_maskUntouched = false; });
+
+    const char* holders[] = {"save_enabled", "save_disabled"};
+    for (int i = 0; i < 2; ++i) {
+        儲存圖[i] = new QLabel(密碼功能);
+        儲存圖[i]->setObjectName(QStringLiteral("儲存圖(%1)").arg(i));
+        儲存圖[i]->setGeometry(TwipsRect(2070, 135, 1005, 720));
+        儲存圖[i]->setPixmap(SvgPixmap(Picture(holders[i]), 儲存圖[i]->size()));
+        儲存圖[i]->hide();
+    }
+    儲存 = MakeButton(密碼功能, QStringLiteral("儲存"), "save_enabled");
+    QPixmap none(儲存->size());
+    none.fill(Qt::transparent);
+    儲存->setLookPixmaps(儲存圖[0]->pixmap(), {}, none, 儲存圖[1]->pixmap());
+    connect(儲存, &QAbstractButton::clicked, this, [this] { 儲存_Click(); });
+}
+
+void SETUP::BuildUpdatePanel() {
+    Picture3 = MakePanel(this, QStringLiteral("Picture3"), 240, 1440, "update_panel");
+    更新設定[0] = MakeImage(Picture3, QStringLiteral("更新設定(0)"), TwipsRect(240, 120, 1515, 315), "update_auto");
+    更新設定[1] = MakeImage(Picture3, QStringLiteral("更新設定(1)"), TwipsRect(240, 480, 1515, 345), "update_manual");
+    for (int i = 0; i < 2; ++i)
+        connect(更新設定[i], &ImageControl::clicked, this, [this, i] { 更新設定_Click(i); });
+    新版查詢 = MakeButton(Picture3, QStringLiteral("新版查詢"), "check_now");
+    connect(新版查詢, &QAbstractButton::clicked, this, [this] { 新版查詢_Click(); });
+}
+
+void SETUP::BuildLinksPanel() {
+    Picture2 = MakePanel(this, QStringLiteral("Picture2"), 240, 2640, "links_panel");
+    網頁選擇[0] = MakeImage(Picture2, QStringLiteral("網頁選擇(0)"), TwipsRect(240, 90, 1590, 255), "link_chinese");
+    網頁選擇[1] = MakeImage(Picture2, QStringLiteral("網頁選擇(1)"), TwipsRect(240, 360, 1590, 255), "link_board");
+    網頁選擇[2] = MakeImage(Picture2, QStringLiteral("網頁選擇(2)"), TwipsRect(240, 630, 1500, 255), "link_official");
+    for (int i = 0; i < 3; ++i)
+        connect(網頁選擇[i], &ImageControl::clicked, this, [this, i] { 網頁選擇_Click(i); });
+    開啟網頁 = MakeButton(Picture2, QStringLiteral("開啟網頁"), "open_page");
+    connect(開啟網頁, &QAbstractButton::clicked, this, [this] { 開啟網頁_Click(); });
+}
+
+void SETUP::BuildWindowControls() {
+    新版通知 = MakeTransparentLabel(this, QStringLiteral("版本查詢中. ."), FaceFont(PMingLiU, 11.25, true),
+                                  QColor(0, 0, 255));
+    新版通知->setObjectName(QStringLiteral("新版通知"));
+    新版通知->move(TwipsPoint(3660, 2160));
+
+    離開 = new ImageControl(this);
+    離開->setObjectName(QStringLiteral("離開"));
+    離開->setGeometry(TwipsRect(3840, 240, 1005, 975));
+    離開->setCursor(Qt::PointingHandCursor);
+    connect(離開, &ImageControl::mouseMoved, this, [this] { 離開_MouseMove(); });
+    connect(離開, &ImageControl::mouseDown, this, [this] { 離開_MouseDown(); });
+    connect(離開, &ImageControl::clicked, this, [this] { 離開_Click(); });
+
+    // The grey copy lies behind, one pixel lower: a shadowed caption.
+    const QFont versionFont = FaceFont(PMingLiU, 12, true);
+    Label1[1] = MakeTransparentLabel(this, QStringLiteral("版本v3.4"), versionFont, QColor(128, 128, 128));
+    Label1[1]->move(TwipsPoint(3960, 3360));
+    Label1[0] = MakeTransparentLabel(this, QStringLiteral("版本v3.4"), versionFont, Qt::black);
+    Label1[0]->move(TwipsPoint(3960, 3345));
+    for (int i = 0; i < 2; ++i)
+        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+
+    m_drawing = new KeptDrawing(this);
+}
+
+void SETUP::Form_Load() {
+    新版通知->hide();
+    網頁選擇[0]->hide();
+    m_markedLink = 0;
+    儲存->setEnabled(false);
+    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(0)")));
+    m_leaveLit = false;
+
+    m_drawing->drawFrame({{0, QColor(0, 19, 140)},
+                          {15, QColor(0, 29, 160)},
+                          {30, QColor(0, 61, 220)},
+                          {45, QColor(128, 128, 128)}});
+
+    // Without a settings file on disk the window stays neutral: nothing marked, no password, no save.
+    if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile())
+        return;
+    const double mode = NumberFromText(m_ctx.settings.UpdateMode());
+    if (mode == 0)
+        更新設定[0]->hide();
+    else if (mode == 1)
+        更新設定[1]->hide();
+
+    const QString& stored = m_ctx.settings.ScrambledPassword();
+    // A stored hash cannot be shown; the mask stands for it. An older scrambled value that decodes to nothing is
+    // no password.
+    if (!stored.isEmpty() && (IsPasswordHash(stored) || !Decode(stored).isEmpty())) {
+        密碼->setText(PasswordMask);
+        m_maskUntouched = true;
+    }
+}
+
+void SETUP::showEvent(QShowEvent* event) {
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen* screen = this->screen()) {
+            QRect place = rect();
+            place.moveCenter(screen->availableGeometry().center());
+            move(place.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void SETUP::密碼_Change() { 儲存->setEnabled(true); }
+
+void SETUP::儲存_Click() {
+    const std::array<QString, 12> previous = m_ctx.settings.fields;
+    const QString typed = 密碼->text();
+    m_ctx.settings.ScrambledPassword() = PasswordToStore(previous[1], typed, m_maskUntouched);
+    m_ctx.settings.fields[11] = QStringLiteral("30");
+    if (!Save(previous))
+        return;
+    if (typed.isEmpty())
+        m_ctx.box().tell(QStringLiteral("完成提示"), QStringLiteral("無輸入密碼、啟動時將無密碼保護"));
+    else
+        m_ctx.box().tell(QStringLiteral("完成提示"), QStringLiteral("完成密碼設定、程式須關閉、重新啟動後才能生效"),
+                         MessageIcon::Exclamation);
+    m_ctx.endProgram();
+}
+
+bool SETUP::Save(const std::array<QString, 12>& previous) {
+    QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
+    const FileError error = SaveSettings(m_ctx.programFolder, m_ctx.settings);
+    if (!error)
+        return true;
+    // Nothing changed: the record keeps what the file holds, and the window stays open.
+    m_ctx.settings.fields = previous;
+    QString text = QStringLiteral("設定檔無法寫入，設定沒有變更。");
+    if (!error.message.isEmpty())
+        text += u'\n' + error.message;
+    m_ctx.box().tell(QString(), text, MessageIcon::Critical);
+    return false;
+}
+
+void SETUP::更新設定_Click(int option) {
+    const std::array<QString, 12> previous = m_ctx.settings.fields;
+    const std::array<bool, 2> shown = {更新設定[0]->isVisibleTo(Picture3), 更新設定[1]->isVisibleTo(Picture3)};
+    for (ImageControl* image : 更新設定)
+        image->show();
+    更新設定[option]->hide();
+    m_ctx.settings.UpdateMode() = QString::number(option);
+    if (!Save(previous)) {
+        for (int i = 0; i < 2; ++i)
+            更新設定[i]->setVisible(shown[i]);
+    }
+}
+
+void SETUP::新版查詢_Click() {
+    新版通知->show();
+    新版通知->raise();
+    if (m_ctx.startUpdateCheck)
+        m_ctx.startUpdateCheck();
+    新版查詢->hide();
+}
+
+void SETUP::網頁選擇_Click(int option) {
+    for (ImageControl* image : 網頁選擇)
+        image->show();
+    網頁選擇[option]->hide();
+    m_markedLink = option;
+}
+
+void SETUP::開啟網頁_Click() {
+    // Links 0 and 2 lead to the same page.
+    QString address = m_ctx.updateServerAddress;
+    if (m_markedLink == 1)
+        address += QStringLiteral("/txt.htm");
+    if (!m_ctx.openUrl || !m_ctx.openUrl(QUrl(address)))
+        m_ctx.box().tell(QString(), QStringLiteral("無法開啟網頁：") + address, MessageIcon::Exclamation);
+}
+
+void SETUP::離開_MouseMove() {
+    if (m_leaveLit)
+        return;
+    m_leaveLit = true;
+    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(1)")));
+}
+
+void SETUP::離開_MouseDown() {
+    m_leaveLit = true;
+    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(2)")));
+}
+
+void SETUP::離開_Click() {
+    if (m_ctx.showMainWindow)
+        m_ctx.showMainWindow();
+    close();
+}
+
+void SETUP::mouseMoveEvent(QMouseEvent* event) {
+    Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+void SETUP::Form_MouseMove() {
+    if (!m_leaveLit)
+        return;
+    m_leaveLit = false;
+    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(0)")));
+}

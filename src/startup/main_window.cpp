@@ -3,41 +3,313 @@
 #include "a_1.h"
 #include "a_2.h"
 #include "app_context.h"
+#include "login_panel.h"
+#include "numbers.h"
+#include "picture_library.h"
+#include "settings.h"
 #include "setup_window.h"
 #include "summary_window.h"
+#include "svg.h"
+#include "terms_window.h"
+#include "twips.h"
+#include "update_check.h"
 
 #include <QDir>
-#include <QHBoxLayout>
-#include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+const QString Caption = QStringLiteral("Xe Lorvan");
+}
 
 主視窗::主視窗(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("主視窗"));
-    setWindowTitle(ctx.programTitle);
-    auto* layout = new QHBoxLayout(this);
-    const auto add = [&](const QString& name, auto make) {
-        auto* button = new QPushButton(name, this);
-        button->setObjectName(name);
-        layout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, make] { OpenFunctionWindow(make()); });
-    };
-    add(QStringLiteral("支出按鈕"), [this] { return new A_1(m_ctx); });
-    add(QStringLiteral("分析按鈕"), [this] { return new A_2(m_ctx); });
-    add(QStringLiteral("統計按鈕"), [this] { return new 總和(m_ctx); });
-    add(QStringLiteral("設定功能"), [this] { return new SETUP(m_ctx); });
-    m_ctx.showMainWindow = [this] { show(); };
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(Caption);
+    setMouseTracking(true);
+    ResizeToMenu();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+    m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
+
+    BuildMenu();
+    BuildChrome();
+    m_update = std::make_unique<UpdateCheck>(ctx, this);
+
+    登入密碼窗 = new LoginPanel(this);
+    登入密碼窗->hide();
+    登入密碼窗->onMatched = [this] { 登入密碼窗_Matched(); };
+    登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
+
+    m_previousShowMainWindow = std::exchange(ctx.showMainWindow, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
+    m_previousStartUpdateCheck = std::exchange(ctx.startUpdateCheck, [this] { StartUpdateCheck(); });
+    // Remembered so that a function window that closes while the program ends does not bring the menu back.
+    m_previousEndProgram = std::exchange(ctx.endProgram, [this] {
+        m_ending = true;
+        if (m_previousEndProgram)
+            m_previousEndProgram();
+    });
+}
+
+主視窗::~主視窗() {
+    m_ctx.showMainWindow = std::move(m_previousShowMainWindow);
+    m_ctx.startUpdateCheck = std::move(m_previousStartUpdateCheck);
+    m_ctx.endProgram = std::move(m_previousEndProgram);
+}
+
+void 主視窗::BuildMenu() {
+    支出按鈕 = AddImage(QStringLiteral("支出按鈕"), TwipsRect(360, 720, 2175, 1215),
+                        SvgPixmap(QStringLiteral(":/startup/button_entry.svg"), TwipsSize(2175, 1215)));
+    分析按鈕 = AddImage(QStringLiteral("分析按鈕"), TwipsRect(2640, 720, 1455, 1215),
+                        SvgPixmap(QStringLiteral(":/startup/button_browser.svg"), TwipsSize(1455, 1215)));
+    統計按鈕 = AddImage(QStringLiteral("統計按鈕"), TwipsRect(4200, 720, 1455, 1215),
+                        SvgPixmap(QStringLiteral(":/startup/button_summary.svg"), TwipsSize(1455, 1215)));
+    const QPixmap corner = SvgPixmap(QStringLiteral(":/startup/settings_corner.svg"), TwipsSize(480, 465));
+    系統圖 = AddImage(QStringLiteral("系統圖"), TwipsRect(5400, 600, 480, 465), corner);
+    系統圖->hide();
+    設定功能 = AddImage(QStringLiteral("設定功能"), TwipsRect(5490, 1740, 480, 465), corner);
+}
+
+void 主視窗::BuildChrome() {
+    const std::array<QString, 3> looks = {QStringLiteral("凸"), QStringLiteral("亮"), QStringLiteral("凹")};
+    for (int i = 0; i < 3; ++i) {
+        縮小_JPG[i] = AddImage(QStringLiteral("縮小_JPG%1").arg(i + 1), TwipsRect(5250, 75, 315, 315),
+                               LibraryPicture(QStringLiteral("縮小_") + looks[i]));
+        關閉_JPG[i] = AddImage(QStringLiteral("關閉_JPG%1").arg(i + 1), TwipsRect(5610, 75, 315, 315),
+                               LibraryPicture(QStringLiteral("關閉_") + looks[i]));
+        縮小_JPG[i]->setVisible(i == 0);
+        關閉_JPG[i]->setVisible(i == 0);
+    }
+}
+
+QLabel* 主視窗::AddImage(const QString& name, const QRect& place, const QPixmap& picture) {
+    auto* image = new QLabel(this);
+    image->setObjectName(name);
+    image->setGeometry(place);
+    image->setPixmap(picture);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return image;
+}
+
+QLabel* 主視窗::ImageAt(const QPoint& pos) const {
+    const std::array<QLabel*, 10> images = {支出按鈕,    分析按鈕,    統計按鈕,    設定功能,    縮小_JPG[0],
+                                            縮小_JPG[1], 縮小_JPG[2], 關閉_JPG[0], 關閉_JPG[1], 關閉_JPG[2]};
+    for (QLabel* image : images)
+        if (image->isVisible() && image->geometry().contains(pos))
+            return image;
+    return nullptr;
+}
+
+void 主視窗::ResizeToMenu() {
+    setFixedSize(TwipsSize(WidthTwips, HeightTwips));
 }
 
 void 主視窗::StartUp() {
+    for (const QString& name : OldUpdateMarkers())
+        QFile::remove(m_ctx.markerFolder + QLatin1Char('/') + name);
+
     if (m_ctx.anotherCopyRunning && m_ctx.anotherCopyRunning()) {
         m_ctx.endProgram();
         return;
     }
+
+    bool hidden = false;
+    if (!QFileInfo(同意視窗::MarkerPath(m_ctx.programFolder)).isFile()) {
+        hidden = true;
+        hide();
+        auto* terms = new 同意視窗(m_ctx);
+        terms->setAttribute(Qt::WA_DeleteOnClose);
+        terms->show();
+    }
+    if (!hidden)
+        show();
+
     QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
+    if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile()) {
+        StartUpdateCheck();
+        return;
+    }
+    // An unreadable file leaves the record as far as it was filled; the empty fields mean no password, look on.
+    LoadSettings(m_ctx.programFolder, m_ctx.settings);
+    if (LoginPanel::NeedsPassword(m_ctx.settings.ScrambledPassword())) {
+        ShowLoginPanel();
+        return;
+    }
+    if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
+        StartUpdateCheck();
+}
+
+void 主視窗::ShowLoginPanel() {
+    登入密碼窗->setStoredPassword(m_ctx.settings.ScrambledPassword());
+    登入密碼窗->move(0, 0);
+    setFixedSize(登入密碼窗->size());
+    登入密碼窗->DrawOutlines();
+    登入密碼窗->show();
+    登入密碼窗->raise();
+    登入密碼窗->輸入密碼->setFocus();
+}
+
+void 主視窗::登入密碼窗_Matched() {
+    ResizeToMenu();
     show();
+    if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
+        StartUpdateCheck();
+}
+
+void 主視窗::StartUpdateCheck() {
+    m_update->Start();
+}
+
+void 主視窗::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void 主視窗::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    QLabel* image = ImageAt(pos);
+    if (image == 支出按鈕 || image == 分析按鈕 || image == 統計按鈕) {
+        功能按鈕_MouseDown(image);
+    } else if (image == 設定功能) {
+        m_settingsPressed = true;
+    } else if (image == 縮小_JPG[1] || image == 關閉_JPG[1]) {
+        堆疊按鈕_MouseDown(image);
+    } else if (!image && !childAt(pos) && event->button() == Qt::LeftButton) {
+        // Wayland moves a window only by the compositor's hand; elsewhere the window follows the pointer.
+        QWindow* window = windowHandle();
+        if (!window || !window->startSystemMove())
+            m_grip = pos;
+    }
+    event->accept();
+}
+
+void 主視窗::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (m_grip && event->buttons() == Qt::LeftButton) {
+        move(this->pos() + (pos - *m_grip));
+        event->accept();
+        return;
+    }
+    QLabel* image = ImageAt(pos);
+    if (image == 設定功能)
+        設定功能_MouseMove();
+    else if (image && (image == 縮小_JPG[0] || image == 縮小_JPG[2] || image == 關閉_JPG[0] || image == 關閉_JPG[2]))
+        堆疊按鈕_MouseMove(image);
+    else if (!image && !childAt(pos))
+        視窗_MouseMove();
+    event->accept();
+}
+
+void 主視窗::mouseReleaseEvent(QMouseEvent* event) {
+    m_grip.reset();
+    if (m_pressedButton)
+        功能按鈕_MouseUp();
+    else if (m_settingsPressed)
+        設定功能_MouseUp();
+    event->accept();
+}
+
+void 主視窗::changeEvent(QEvent* event) {
+    // The same caption in every window state.
+    if (event->type() == QEvent::WindowStateChange && windowTitle() != Caption)
+        setWindowTitle(Caption);
+    QWidget::changeEvent(event);
+}
+
+void 主視窗::功能按鈕_MouseDown(QLabel* button) {
+    // The face drawn in the background shows through: the pressed look.
+    button->hide();
+    m_pressedButton = button;
+}
+
+void 主視窗::功能按鈕_MouseUp() {
+    QLabel* button = std::exchange(m_pressedButton, nullptr);
+    button->show();
+    hide();
+    if (button == 支出按鈕)
+        OpenFunctionWindow(new A_1(m_ctx));
+    else if (button == 分析按鈕)
+        OpenFunctionWindow(new A_2(m_ctx));
+    else
+        OpenFunctionWindow(new 總和(m_ctx));
+}
+
+void 主視窗::設定功能_MouseMove() {
+    // The corner drawn in the background shows through: the lit look.
+    if (!設定功能->pixmap().isNull())
+        設定功能->setPixmap(QPixmap());
+}
+
+void 主視窗::設定功能_MouseUp() {
+    m_settingsPressed = false;
+    auto* window = new SETUP(m_ctx);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QObject::destroyed, this, [this] {
+        if (!m_ending && isHidden())
+            show();
+    });
+    window->show();
+    hide();
+}
+
+void 主視窗::視窗_MouseMove() {
+    if (設定功能->pixmap().isNull())
+        設定功能->setPixmap(系統圖->pixmap());
+    for (auto* stack : {&縮小_JPG, &關閉_JPG})
+        for (int i = 0; i < 3; ++i)
+            (*stack)[i]->setVisible(i == 0);
+}
+
+void 主視窗::堆疊按鈕_MouseMove(QLabel* image) {
+    if (image == 縮小_JPG[0] || image == 關閉_JPG[0]) {
+        auto& stack = image == 縮小_JPG[0] ? 縮小_JPG : 關閉_JPG;
+        stack[0]->hide();
+        stack[1]->show();
+    } else if (image == 縮小_JPG[2]) {
+        // The action runs on the move over the pressed picture, without waiting for the release.
+        縮小_Action();
+    } else if (image == 關閉_JPG[2]) {
+        關閉_Action();
+    }
+}
+
+void 主視窗::堆疊按鈕_MouseDown(QLabel* image) {
+    auto& stack = image == 縮小_JPG[1] ? 縮小_JPG : 關閉_JPG;
+    stack[1]->hide();
+    stack[2]->show();
+}
+
+void 主視窗::縮小_Action() {
+    縮小_JPG[2]->hide();
+    縮小_JPG[0]->show();
+    showMinimized();
+}
+
+void 主視窗::關閉_Action() {
+    m_ctx.endProgram();
 }
 
 void 主視窗::OpenFunctionWindow(QWidget* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    hide();
+    // A function window closed by other means than its own exits (a window manager's close key) brings the menu
+    // back too; otherwise the program would run on with no window at all.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (!m_ending && isHidden())
+            show();
+    });
     window->show();
 }

@@ -1,18 +1,88 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 
+class LoginPanel;
+class QLabel;
+class UpdateCheck;
 struct AppContext;
 
-// The main menu and the start-up sequence. (Being built: stand-in buttons for the four windows.)
+// 主視窗: the first window and the main menu. Its start-up tidies the old update markers, refuses a second copy,
+// asks for the terms of use on a first run, loads the settings and then either locks the menu behind the login
+// panel or starts the look for a newer version.
+//
+// The image controls of the menu and of the drawn title bar let the mouse through: the window hit-tests them
+// itself, so that it sees every press, move and release, as the controls' handlers need (a hidden pressed image
+// still gets its release; a move over the bare background restores the pictures).
 class 主視窗 final : public QWidget {
 public:
+    static constexpr int WidthTwips = 6000;
+    static constexpr int HeightTwips = 2250;
+
     explicit 主視窗(AppContext& ctx, QWidget* parent = nullptr);
+    ~主視窗() override;
+
     // Runs the start-up sequence once; shows the main menu unless a step keeps it hidden.
     void StartUp();
+    void ShowLoginPanel();
+    void StartUpdateCheck();
+
+    UpdateCheck& updateCheck() { return *m_update; }
+    LoginPanel* loginPanel() const { return 登入密碼窗; }
+
+    QLabel* 支出按鈕 = nullptr;
+    QLabel* 分析按鈕 = nullptr;
+    QLabel* 統計按鈕 = nullptr;
+    QLabel* 設定功能 = nullptr;
+    QLabel* 系統圖 = nullptr;
+    std::array<QLabel*, 3> 縮小_JPG{}; // normal, lit, pressed
+    std::array<QLabel*, 3> 關閉_JPG{};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void BuildMenu();
+    void BuildChrome();
+    QLabel* AddImage(const QString& name, const QRect& place, const QPixmap& picture);
+    QLabel* ImageAt(const QPoint& pos) const;
+
+    void 功能按鈕_MouseDown(QLabel* button);
+    void 功能按鈕_MouseUp();
+    void 設定功能_MouseMove();
+    void 設定功能_MouseUp();
+    void 視窗_MouseMove();
+    void 堆疊按鈕_MouseMove(QLabel* image);
+    void 堆疊按鈕_MouseDown(QLabel* image);
+    void 縮小_Action();
+    void 關閉_Action();
+    void 登入密碼窗_Matched();
+
     void OpenFunctionWindow(QWidget* window);
+    void ResizeToMenu();
 
     AppContext& m_ctx;
+    QPixmap m_background;
+    LoginPanel* 登入密碼窗 = nullptr;
+    std::unique_ptr<UpdateCheck> m_update;
+
+    QLabel* m_pressedButton = nullptr; // a function button whose release is due
+    bool m_settingsPressed = false;
+    std::optional<QPoint> m_grip; // dragging by hand where the platform cannot move the window itself
+    bool m_ending = false;
+
+    std::function<void()> m_previousShowMainWindow;
+    std::function<void()> m_previousStartUpdateCheck;
+    std::function<void()> m_previousEndProgram;
 };

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "app_context.h"
+#include "platform_download.h"
 #include "xl_config.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ std::unique_ptr<AppContext> MakeRealContext() {
     ctx->now = [] { return QDateTime::currentDateTime(); };
     ctx->messages = std::make_unique<BoxMessages>();
     ctx->openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    ctx->downloader = std::make_unique<NetworkDownloader>();
     ctx->setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     ctx->clipboardText = [] { return QGuiApplication::clipboard()->text(); };
     ctx->defaultPrinter = []() -> std::unique_ptr<QPrinter> {

@@ -1,0 +1,27 @@
+#include "clipboard_export.h"
+
+#include "browser_query.h"
+
+namespace {
+
+void AppendLine(QString& text, const MonthTable::Row& cells, const ShownColumns& shown) {
+    for (int k = 0; k < MonthTable::ColumnCount - 1; ++k) {
+        if (shown[k]) {
+            text += WithoutTrailingSpaces(cells[k]);
+            text += u'\t';
+        }
+    }
+    if (shown[MonthTable::ColumnCount - 1])
+        text += WithoutTrailingSpaces(cells[MonthTable::ColumnCount - 1]);
+    text += QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString ExportText(const MonthTable& month, const ShownColumns& shown) {
+    QString text;
+    AppendLine(text, MonthTable::TitleRow(), shown);
+    for (int r = std::min<int>(month.recordCount, month.rows.size()) - 1; r >= 0; --r)
+        AppendLine(text, month.rows.at(r), shown);
+    return text;
+}

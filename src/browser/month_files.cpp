@@ -1,0 +1,14 @@
+#include "month_files.h"
+
+QList<MonthEntry> ListMonthFiles(const RecordStore& store, int currentYear) {
+    QList<MonthEntry> entries;
+    for (int year = 2000; year <= currentYear; ++year) {
+        const QString yearText = QString::number(year) + u'年';
+        for (int month = 1; month <= 12; ++month) {
+            const QString monthText = QString::number(month) + u'月';
+            if (store.MonthFileExists(yearText, monthText))
+                entries.append({yearText, monthText, yearText + monthText + QStringLiteral("份支出記錄")});
+        }
+    }
+    return entries;
+}
