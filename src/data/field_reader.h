@@ -113,13 +113,16 @@ using ByteFieldReader = BasicFieldReader<QByteArrayView>;
 // memory. A direct-mapped cache keyed by the field's bytes: a field that misses simply takes its slot.
 class FieldTextCache {
 public:
-    FieldTextCache() : m_slots(std::make_unique<std::array<Slot, Slots>>()) {}
+    enum class Encoding { Cp950, Utf8 };
+
+    explicit FieldTextCache(Encoding encoding = Encoding::Cp950)
+        : m_slots(std::make_unique<std::array<Slot, Slots>>()), m_encoding(encoding) {}
 
     QString get(QByteArrayView bytes) {
         if (bytes.isEmpty())
             return {};
         if (bytes.size() >= qsizetype(sizeof(Key))) // long texts rarely repeat
-            return DecodeCp950(bytes);
+            return decode(bytes);
         // The key is the length and the bytes, zero-padded, compared as three words.
         Key key{};
         auto* keyBytes = reinterpret_cast<unsigned char*>(key.words);
@@ -134,12 +137,16 @@ public:
         if (slot.key.words[0] != key.words[0] || slot.key.words[1] != key.words[1] ||
             slot.key.words[2] != key.words[2]) {
             slot.key = key;
-            slot.text = DecodeCp950(bytes);
+            slot.text = decode(bytes);
         }
         return slot.text;
     }
 
 private:
+    QString decode(QByteArrayView bytes) const {
+        return m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : DecodeCp950(bytes);
+    }
+
     struct Key {
         std::uint64_t words[3];
     };
@@ -149,4 +156,32 @@ private:
     };
     static constexpr std::size_t Slots = 4096;
     std::unique_ptr<std::array<Slot, Slots>> m_slots;
+    Encoding m_encoding;
 };
+
+// The records of a month file straight from its bytes, with no decoded copy of the whole file in between: eight
+// fields make a record, the first `Kept` of them are decoded (a field that repeats is decoded once and shared) and
+// handed to `onRecord(std::array<QString, Kept>&&)`, the others are skipped. A record cut short by the end of the
+// file keeps what it has, its missing fields empty. A file that starts with the UTF-8 mark was saved as UTF-8 by
+// another editor: it splits alike (no byte of a UTF-8 sequence is below 80) and its fields are decoded as UTF-8.
+template <std::size_t Kept, typename OnRecord>
+void ForEachRecord(QByteArrayView bytes, OnRecord&& onRecord) {
+    static_assert(Kept >= 1 && Kept <= 8);
+    const bool utf8 = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF", 3));
+    FieldTextCache cache(utf8 ? FieldTextCache::Encoding::Utf8 : FieldTextCache::Encoding::Cp950);
+    ByteFieldReader reader(utf8 ? bytes.sliced(3) : bytes);
+    QByteArrayView field;
+    std::array<QString, Kept> fields;
+    std::size_t k = 0;
+    while (reader.next(&field)) {
+        if (k < Kept)
+            fields[k] = cache.get(field);
+        if (++k == 8) {
+            onRecord(std::move(fields));
+            fields = {};
+            k = 0;
+        }
+    }
+    if (k > 0)
+        onRecord(std::move(fields));
+}

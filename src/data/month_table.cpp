@@ -46,40 +46,24 @@ void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table) {
 
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
                    FileError* error) {
-    // The same reading as ReadMonth, but straight from the bytes into the rows: no list of records in between,
-    // and a field that repeats is decoded once and shared. This is the step a window waits for at every reading.
+    // The same reading as ReadMonth, but straight into the rows: no list of records in between. This is the step
+    // a window waits for at every reading.
     FileError readError;
     const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
     if (error)
         *error = readError;
-    if (bytes.startsWith("\xEF\xBB\xBF")) { // saved as UTF-8 by another editor: the general way
-        FillMonthTable(ParseRecords(DecodeDataFile(bytes)), table);
-        return table.recordCount;
-    }
 
     table.rows.clear();
     table.rows.reserve(bytes.size() / 40 + 2); // a written line is some 45 to 80 bytes
-    FieldTextCache cache;
-    ByteFieldReader reader(bytes);
-    QByteArrayView field;
-    MonthTable::Row row;
+    // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
+    // never 0.30000000000000004.
     double total = 0;
-    int k = 0;
-    const auto finishRow = [&] {
+    ForEachRecord<5>(bytes, [&](std::array<QString, 5>&& fields) {
+        MonthTable::Row row{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
+                            std::move(fields[3]), std::move(fields[4]), QString()};
         total = AddToTotal(total, row[3], row[5]);
         table.rows.append(std::move(row));
-        row = MonthTable::Row();
-    };
-    while (reader.next(&field)) {
-        if (k < 5)
-            row[std::size_t(k)] = cache.get(field);
-        if (++k == 8) { // the three trailing fields are read and not kept
-            finishRow();
-            k = 0;
-        }
-    }
-    if (k > 0) // a record cut short by the end of the file keeps what it has
-        finishRow();
+    });
     table.recordCount = int(table.rows.size());
     table.rows.append(MonthTable::TitleRow());
     return table.recordCount;

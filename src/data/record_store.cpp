@@ -276,8 +276,15 @@ FileError RecordStore::AppendRecord(const QString& yearText, const QString& mont
 
 QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QString& monthText,
                                             FileError* error) const {
+    // Straight from the bytes, as the month table reads them: a field that repeats is decoded once and shared.
     const QByteArray bytes = ReadWholeFile(MonthFilePath(yearText, monthText), error);
-    return ParseRecords(DecodeDataFile(bytes));
+    QList<ExpenseRecord> records;
+    records.reserve(bytes.size() / 40 + 1);
+    ForEachRecord<8>(bytes, [&records](std::array<QString, 8>&& f) {
+        records.append({std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]), std::move(f[4]),
+                        std::move(f[5]), std::move(f[6]), std::move(f[7])});
+    });
+    return records;
 }
 
 FileError RecordStore::RewriteMonth(const QString& yearText, const QString& monthText,

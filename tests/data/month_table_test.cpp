@@ -197,8 +197,8 @@ void MonthTableTest::layoutHasNoFixedLimits() {
                                     u"1"_qs + Spaces(9));
 }
 
-// The month table reads the bytes directly, sharing repeated fields; it must see exactly what the record reader
-// sees, whatever the file holds.
+// The month table and the record store read the bytes directly, sharing repeated fields; they must see exactly what
+// the reading rule gives on the decoded text, whatever the file holds.
 void MonthTableTest::readingFromBytesMatchesTheRecordReader_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("the worked example twice") << ExampleMonth() + ExampleMonth();
@@ -211,6 +211,8 @@ void MonthTableTest::readingFromBytesMatchesTheRecordReader_data() {
     QTest::newRow("bad bytes and a cut-off character")
         << QByteArray("\"\xFF\x80\",\"\x81\",\"\xC0\x5C\xA4\",\"1\",\"\",12,12,0\r\n\"\xA4");
     QTest::newRow("unbalanced quote") << QByteArray("\"1\",\"2,3,4,5,6,7,8\r\n\"9\"");
+    QTest::newRow("UTF-8 with a byte-order mark, cut off")
+        << QByteArray("\xEF\xBB\xBF" + u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",12,12,0\r\n\"6日\",\"交"_qs.toUtf8() + "\xE9");
 }
 
 void MonthTableTest::readingFromBytesMatchesTheRecordReader() {
@@ -220,8 +222,10 @@ void MonthTableTest::readingFromBytesMatchesTheRecordReader() {
     RecordStore store(t.folder());
     MonthTable direct;
     ReadMonthTable(store, Year, Month, direct);
+    const QList<ExpenseRecord> fromText = ParseRecords(DecodeDataFile(bytes));
+    QCOMPARE(store.ReadMonth(Year, Month), fromText);
     MonthTable viaRecords;
-    FillMonthTable(store.ReadMonth(Year, Month), viaRecords);
+    FillMonthTable(fromText, viaRecords);
     QCOMPARE(direct.recordCount, viaRecords.recordCount);
     QCOMPARE(direct.rows, viaRecords.rows);
 }
