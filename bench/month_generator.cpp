@@ -43,6 +43,13 @@ const QList<const char16_t*>& Remarks() {
 
 } // namespace
 
+QStringList GeneratedCategories() {
+    QStringList names;
+    for (const Category& category : Categories())
+        names.append(QString::fromUtf16(category.name));
+    return names;
+}
+
 QByteArray GenerateMonth(int records, quint32 seed) {
     std::mt19937 random(seed);
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };

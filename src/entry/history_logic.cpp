@@ -1,5 +1,6 @@
 #include "history_logic.h"
 
+#include "field_reader.h"
 #include "numbers.h"
 #include "record_store.h"
 
@@ -20,11 +21,14 @@ QList<HistoryEntry> ReadHistoryTable(const RecordStore& store, const QString& ye
             if (!store.MonthFileExists(yText, mText))
                 continue;
             FileError error;
-            const QList<ExpenseRecord> records = store.ReadMonth(yText, mText, &error);
+            const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yText, mText), &error);
             if (error)
                 continue;
-            for (const ExpenseRecord& r : records)
-                table.append({r.category, r.content});
+            // Only the category and the description are kept: two years of large months are millions of records,
+            // and whole records in between cost more than the reading itself.
+            ForEachRecord<3>(bytes, [&table](std::array<QString, 3>&& fields) {
+                table.append({std::move(fields[1]), std::move(fields[2])});
+            });
         }
     }
     return table;

@@ -1,0 +1,450 @@
+// The windows' deferred steps on the real windows (run with QT_QPA_PLATFORM=offscreen): reading a month in the
+// entry window and in the browser, laying it out, filling the list and painting the first frame; whether anything
+// keeps working once the list shows; the start-up to the main menu beside an empty Qt window (Q); and the memory
+// of the process with large months shown. Start-up and memory are measured in child processes of this program.
+#include "a_1.h"
+#include "a_2.h"
+#include "app_context.h"
+#include "bench_support.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "month_generator.h"
+#include "record_store.h"
+#include "terms_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QIcon>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+const QString Year = QStringLiteral("2026年");
+const QString Month = QStringLiteral("12月"); // the month of the fixed clock below: both windows open on it
+
+// ---------------------------------------------------------------------------------------------------------------
+// A context of our own: a temporary program folder, a fixed clock, boxes that answer at once and say what they
+// were asked (a benchmark that meets a message box has measured the wrong thing).
+
+class QuietMessages final : public Messages {
+public:
+    MessageAnswer ask(const QString& title, const QString& text, MessageIcon, MessageButtons buttons) override {
+        qWarning("message box: %s: %s", qPrintable(title), qPrintable(text));
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+};
+
+class NoDownloads final : public Downloader {
+public:
+    void download(const QUrl&, const QString&, std::function<void(bool)>) override {}
+    void cancel() override {}
+};
+
+std::unique_ptr<AppContext> BenchContext(const QString& folder, const QString& markers) {
+    auto ctx = std::make_unique<AppContext>();
+    ctx->programFolder = folder;
+    ctx->markerFolder = markers;
+    ctx->programTitle = QStringLiteral("Xe Lorvan");
+    ctx->updateServerAddress = ctx->homePageAddress = QStringLiteral("http://127.0.0.1:9");
+    ctx->now = [] { return QDateTime(QDate(2026, 12, 22), QTime(10, 30)); };
+    ctx->messages = std::make_unique<QuietMessages>();
+    ctx->openUrl = [](const QUrl&) { return true; };
+    ctx->downloader = std::make_unique<NoDownloads>();
+    ctx->setClipboardText = [](const QString&) {};
+    ctx->clipboardText = [] { return QString(); };
+    ctx->defaultPrinter = []() -> std::unique_ptr<QPrinter> { return nullptr; };
+    ctx->screenHeightTwips = [] { return 1024 * 15; };
+    ctx->twipsPerPixelY = [] { return 15; };
+    ctx->anotherCopyRunning = [] { return false; };
+    ctx->endProgram = [] {};
+    ctx->showMainWindow = [] {};
+    ctx->startUpdateCheck = [] {};
+    return ctx;
+}
+
+void WriteProgramFolder(const QString& folder, int records) {
+    RecordStore store(folder);
+    if (store.RewriteCategories(GeneratedCategories()) ||
+        WriteWholeFile(store.MonthFilePath(Year, Month), GenerateMonth(records)))
+        qFatal("cannot write the program folder");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Driving a window's steps
+
+// Runs a step's work now, as its timer would: the timer's own signal, so that the window's handler runs unchanged.
+void RunStep(QTimer* timer) {
+    if (!timer || !QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+        qFatal("no step to run");
+}
+
+template <typename Done>
+bool ProcessUntil(Done done, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Counts the paint events of one widget.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Every event that reaches any object while it is installed, except those of `ignored`.
+class EventWatch final : public QObject {
+public:
+    explicit EventWatch(QObject* ignored) : m_ignored(ignored) {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    int events = 0;
+    qint64 lastMs = -1;
+    QStringList kinds;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (receiver != m_ignored && event->type() != QEvent::DeferredDelete) {
+            ++events;
+            lastMs = m_clock.elapsed();
+            const QString kind = QStringLiteral("%1 to %2")
+                                     .arg(int(event->type()))
+                                     .arg(QString::fromLatin1(receiver->metaObject()->className()));
+            if (!kinds.contains(kind))
+                kinds.append(kind);
+        }
+        return false;
+    }
+
+private:
+    QObject* m_ignored;
+    QElapsedTimer m_clock;
+};
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct StepTimes {
+    double read = 0;  // the reading step
+    double lay = 0;   // the layout step: aligned lines and the list filled
+    double frame = 0; // from the filled list to its first painted frame
+};
+
+// Runs read, lay out and the first frame `runs` times on a shown window; the medians.
+StepTimes TimeSteps(int runs, QTimer* read, QTimer* layOut, QListWidget* list, int expectedLines) {
+    PaintCounter painted(list->viewport());
+    std::vector<double> reads, lays, frames;
+    for (int i = 0; i < runs + 1; ++i) { // the first run warms up
+        QElapsedTimer clock;
+        clock.start();
+        RunStep(read);
+        const double t1 = double(clock.nsecsElapsed()) / 1e6;
+        RunStep(layOut);
+        const double t2 = double(clock.nsecsElapsed()) / 1e6;
+        const int before = painted.paints;
+        if (list->count() != expectedLines || !ProcessUntil([&] { return painted.paints > before; }))
+            qFatal("the list did not show the month (%d lines)", int(list->count()));
+        const double t3 = double(clock.nsecsElapsed()) / 1e6;
+        if (i == 0)
+            continue;
+        reads.push_back(t1);
+        lays.push_back(t2 - t1);
+        frames.push_back(t3 - t2);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(reads), median(lays), median(frames)};
+}
+
+// After the list shows: the window's timers that still run, and every event and the CPU time of the next 500 ms.
+void CheckQuiet(BenchReport& report, QWidget* window, const QString& name, const QString& size) {
+    QStringList running;
+    for (QTimer* timer : window->findChildren<QTimer*>())
+        if (timer->isActive())
+            running.append(timer->objectName());
+    QTimer end;
+    end.setSingleShot(true);
+    QEventLoop loop;
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const double cpu0 = CpuMs();
+    int events = 0;
+    qint64 last = -1;
+    QStringList kinds;
+    {
+        EventWatch watch(&end);
+        end.start(500);
+        loop.exec();
+        events = watch.events;
+        last = watch.lastMs;
+        kinds = watch.kinds;
+    }
+    const double cpu = CpuMs() - cpu0;
+    const bool quiet = running.isEmpty() && (events == 0 || last <= 16);
+    report.add({name + QStringLiteral(": work left after the list shows"), size,
+                QStringLiteral("%1 CPU").arg(Ms(cpu)), QString(),
+                QStringLiteral("quiet within one frame"), quiet});
+    report.note(QStringLiteral("%1: timers still running: %2; events in the next 500 ms: %3%4")
+                    .arg(name, running.isEmpty() ? QStringLiteral("none") : running.join(u", "))
+                    .arg(events)
+                    .arg(events ? QStringLiteral(" (last at %1 ms: %2)").arg(last).arg(kinds.join(u"; ")) : QString()));
+}
+
+void ReportSteps(BenchReport& report, const QString& name, const QString& size, const StepTimes& t, double l,
+                 int records) {
+    report.add({name + QStringLiteral(": read step (ReadMonthTable)"), size, Ms(t.read), Times(t.read / l, "L"),
+                QStringLiteral("≤ 3 L"), t.read <= 3 * l});
+    const double limit = records >= 100000 ? 100 : 16;
+    report.add({name + QStringLiteral(": layout step, list filled, first frame"), size, Ms(t.lay + t.frame),
+                Times((t.lay + t.frame) / l, "L"), QStringLiteral("≤ %1 ms").arg(limit), t.lay + t.frame <= limit});
+    report.note(QStringLiteral("%1 %2: layout step %3 (AlignColumns and filling), first frame %4")
+                    .arg(name, size, Ms(t.lay), Ms(t.frame)));
+}
+
+void BenchEntryWindow(BenchReport& report, int records) {
+    QTemporaryDir dir, markers;
+    WriteProgramFolder(dir.path(), records);
+    const QString size = QStringLiteral("%1 records").arg(records);
+    const double l = PlainReadAndDecode({RecordStore(dir.path()).MonthFilePath(Year, Month)}, 11).ms();
+    auto ctx = BenchContext(dir.path(), markers.path());
+    auto* window = new A_1(*ctx);
+    window->show();
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("支出清單"));
+    auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
+    auto* layOut = window->findChild<QTimer*>(QStringLiteral("自動排列"));
+    // The window reads its month on its own timers first, as it does for the user.
+    if (!ProcessUntil([&] { return list->count() == records + 1 && !read->isActive() && !layOut->isActive(); }))
+        qFatal("the entry window did not show its month");
+    const StepTimes t = TimeSteps(records >= 100000 ? 7 : 21, read, layOut, list, records + 1);
+    ReportSteps(report, QStringLiteral("entry A_1"), size, t, l, records);
+    CheckQuiet(report, window, QStringLiteral("entry A_1"), size);
+    window->close();
+    delete window;
+}
+
+void BenchBrowserWindow(BenchReport& report, int records) {
+    QTemporaryDir dir, markers;
+    WriteProgramFolder(dir.path(), records);
+    const QString size = QStringLiteral("%1 records").arg(records);
+    const double l = PlainReadAndDecode({RecordStore(dir.path()).MonthFilePath(Year, Month)}, 11).ms();
+    auto ctx = BenchContext(dir.path(), markers.path());
+    auto* window = new A_2(*ctx);
+    window->show();
+    auto* files = window->findChild<QListWidget*>(QStringLiteral("檔案清單"));
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("紀錄清單"));
+    auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
+    auto* layOut = window->findChild<QTimer*>(QStringLiteral("自動排列"));
+    files->setCurrentRow(0); // the one month file: a click on it starts the reading
+    if (!ProcessUntil([&] { return list->count() == records + 1 && !read->isActive() && !layOut->isActive(); }))
+        qFatal("the browser did not show its month");
+    const StepTimes t = TimeSteps(records >= 100000 ? 7 : 21, read, layOut, list, records + 1);
+    ReportSteps(report, QStringLiteral("browser A_2"), size, t, l, records);
+    CheckQuiet(report, window, QStringLiteral("browser A_2"), size);
+    window->close();
+    delete window;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Child processes
+
+qint64 StatusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Prints "shown" once the window's first frame has been painted, then ends.
+class ShownReporter final : public QObject {
+public:
+    explicit ShownReporter(QWidget* window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, [] { // after the paint event has been handled
+                fputs("shown\n", stdout);
+                fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+// An empty Qt window, shown (Q).
+int ChildEmptyWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(400, 150);
+    ShownReporter reporter(&window);
+    window.show();
+    return QApplication::exec();
+}
+
+// The program's own start-up (as main() does it) up to the painted main menu, on a folder whose terms were accepted.
+int ChildMainMenu(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("XeLorvan"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/xelorvan.svg")));
+    RegisterFontSubstitutions();
+    auto ctx = MakeRealContext();
+    ctx->programFolder = folder;
+    ctx->markerFolder = folder + QStringLiteral("/markers");
+    ctx->downloader = std::make_unique<NoDownloads>();
+    主視窗 window(*ctx);
+    ShownReporter reporter(&window);
+    QTimer::singleShot(0, &window, [&window] { window.StartUp(); });
+    return QApplication::exec();
+}
+
+// A window with a large month shown: the resident memory of the whole process.
+int ChildMemory(int argc, char** argv, const QString& which, int records) {
+    QApplication app(argc, argv);
+    RegisterFontSubstitutions();
+    QTemporaryDir dir, markers;
+    WriteProgramFolder(dir.path(), records);
+    auto ctx = BenchContext(dir.path(), markers.path());
+    std::unique_ptr<QWidget> window;
+    if (which == u"entry")
+        window = std::make_unique<A_1>(*ctx);
+    else
+        window = std::make_unique<A_2>(*ctx);
+    window->show();
+    const QString listName = which == u"entry" ? QStringLiteral("支出清單") : QStringLiteral("紀錄清單");
+    auto* list = window->findChild<QListWidget*>(listName);
+    if (which != u"entry")
+        window->findChild<QListWidget*>(QStringLiteral("檔案清單"))->setCurrentRow(0);
+    PaintCounter painted(list->viewport());
+    if (!ProcessUntil([&] { return list->count() == records + 1; }))
+        return 1;
+    const int before = painted.paints;
+    ProcessUntil([&] { return painted.paints > before; }, 2000);
+    printf("%lld %lld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The parent's side of the child processes
+
+// Milliseconds from starting the child until it says "shown".
+double TimeChild(const QStringList& args) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    QByteArray said;
+    while (!said.contains("shown\n") && child.waitForReadyRead(10000))
+        said += child.readAllStandardOutput();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    child.waitForFinished(5000);
+    if (!said.contains("shown\n"))
+        qFatal("the child did not show its window: %s", qPrintable(args.join(u' ')));
+    return ms;
+}
+
+void BenchStartUp(BenchReport& report) {
+    QTemporaryDir dir;
+    // A user's folder after the terms were accepted: no settings yet, a month of records.
+    WriteProgramFolder(dir.path(), 10000);
+    if (WriteWholeFile(同意視窗::MarkerPath(dir.path()), "accepted\r\n"))
+        qFatal("cannot write the acceptance marker");
+    std::vector<double> empty, menu;
+    const int runs = 11;
+    for (int i = 0; i < runs + 1; ++i) { // alternating, so that a busy moment of the machine hits both alike
+        const double q = TimeChild({QStringLiteral("--child-empty")});
+        const double m = TimeChild({QStringLiteral("--child-menu"), dir.path()});
+        if (i == 0)
+            continue; // the first run loads the libraries from disk
+        empty.push_back(q);
+        menu.push_back(m);
+    }
+    std::sort(empty.begin(), empty.end());
+    std::sort(menu.begin(), menu.end());
+    const double q = empty[empty.size() / 2];
+    const double m = menu[menu.size() / 2];
+    report.note(QStringLiteral("Q (an empty Qt window shown, process start included): %1").arg(Ms(q)));
+    report.add({QStringLiteral("start to the main menu (主視窗 painted)"), QStringLiteral("accepted terms, no password"),
+                Ms(m), Times(m / q, "Q"), QStringLiteral("≤ 3 Q"), m <= 3 * q});
+}
+
+void BenchMemory(BenchReport& report) {
+    for (const QString& which : {QStringLiteral("entry"), QStringLiteral("browser")}) {
+        for (const int records : {10000, 100000}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child-memory"), which, QString::number(records)});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0)
+                qFatal("the memory child failed");
+            const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+            const double rss = kb.value(0).toDouble() / 1024;
+            const double peak = kb.value(1).toDouble() / 1024;
+            const double limit = records >= 100000 ? 100 : 50;
+            report.add({QStringLiteral("memory with the month shown (%1)").arg(which == u"entry" ? u"A_1"_qs : u"A_2"_qs),
+                        QStringLiteral("%1 records").arg(records), QString::asprintf("%.1f MB", rss), QString(),
+                        QStringLiteral("≤ %1 MB").arg(limit), rss <= limit});
+            report.note(QStringLiteral("peak resident memory %1 MB").arg(peak, 0, 'f', 1));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--child-empty")
+        return ChildEmptyWindow(argc, argv);
+    if (mode == "--child-menu" && argc > 2)
+        return ChildMainMenu(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (mode == "--child-memory" && argc > 3)
+        return ChildMemory(argc, argv, QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+
+    QApplication app(argc, argv);
+    RegisterFontSubstitutions();
+    BenchReport report(QStringLiteral("windows (L = plain read + converter decode of the month; Q = an empty window)"));
+    for (const int records : {10000, 100000})
+        BenchEntryWindow(report, records);
+    for (const int records : {10000, 100000})
+        BenchBrowserWindow(report, records);
+    BenchStartUp(report);
+    BenchMemory(report);
+    return 0;
+}
