@@ -83,9 +83,13 @@ void WriteProgramFolder(const QString& folder, int records) {
 // ---------------------------------------------------------------------------------------------------------------
 // Driving a window's steps
 
-// Runs a step's work now, as its timer would: the timer's own signal, so that the window's handler runs unchanged.
+// Runs a step's work now, as its timer would: a single-shot timer stops, then sends its own signal, so that the
+// window's handler runs unchanged.
 void RunStep(QTimer* timer) {
-    if (!timer || !QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+    if (!timer)
+        qFatal("no step to run");
+    timer->stop();
+    if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
         qFatal("no step to run");
 }
 
@@ -115,7 +119,8 @@ protected:
     }
 };
 
-// Every event that reaches any object while it is installed, except those of `ignored`.
+// Every event that reaches any object while it is installed, except those of `ignored`. The blinking caret of a
+// focused text box is no work left over: its timer and the repaints right after it are counted apart.
 class EventWatch final : public QObject {
 public:
     explicit EventWatch(QObject* ignored) : m_ignored(ignored) {
@@ -123,16 +128,24 @@ public:
         qApp->installEventFilter(this);
     }
     ~EventWatch() override { qApp->removeEventFilter(this); }
-    int events = 0;
-    qint64 lastMs = -1;
+    int events = 0;      // other than the caret's
+    qint64 lastMs = -1;  // of those
+    int caretBlinks = 0;
     QStringList kinds;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (receiver != m_ignored && event->type() != QEvent::DeferredDelete) {
+        if (receiver == m_ignored || event->type() == QEvent::DeferredDelete)
+            return false;
+        const qint64 now = m_clock.elapsed();
+        const bool repaint = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Timer && receiver->inherits("QWidgetLineControl")) {
+            ++caretBlinks;
+            m_caretMs = now;
+        } else if (!(repaint && m_caretMs >= 0 && now - m_caretMs <= 5)) {
             ++events;
-            lastMs = m_clock.elapsed();
-            const QString kind = QStringLiteral("%1 to %2")
+            lastMs = now;
+            const QString kind = QStringLiteral("event %1 to %2")
                                      .arg(int(event->type()))
                                      .arg(QString::fromLatin1(receiver->metaObject()->className()));
             if (!kinds.contains(kind))
@@ -144,6 +157,7 @@ protected:
 private:
     QObject* m_ignored;
     QElapsedTimer m_clock;
+    qint64 m_caretMs = -1;
 };
 
 double CpuMs() {
@@ -197,26 +211,20 @@ void CheckQuiet(BenchReport& report, QWidget* window, const QString& name, const
     QEventLoop loop;
     QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
     const double cpu0 = CpuMs();
-    int events = 0;
-    qint64 last = -1;
-    QStringList kinds;
-    {
-        EventWatch watch(&end);
-        end.start(500);
-        loop.exec();
-        events = watch.events;
-        last = watch.lastMs;
-        kinds = watch.kinds;
-    }
+    EventWatch watch(&end);
+    end.start(500);
+    loop.exec();
     const double cpu = CpuMs() - cpu0;
-    const bool quiet = running.isEmpty() && (events == 0 || last <= 16);
+    const bool quiet = running.isEmpty() && (watch.events == 0 || watch.lastMs <= 16);
     report.add({name + QStringLiteral(": work left after the list shows"), size,
-                QStringLiteral("%1 CPU").arg(Ms(cpu)), QString(),
-                QStringLiteral("quiet within one frame"), quiet});
-    report.note(QStringLiteral("%1: timers still running: %2; events in the next 500 ms: %3%4")
-                    .arg(name, running.isEmpty() ? QStringLiteral("none") : running.join(u", "))
-                    .arg(events)
-                    .arg(events ? QStringLiteral(" (last at %1 ms: %2)").arg(last).arg(kinds.join(u"; ")) : QString()));
+                QStringLiteral("%1 CPU").arg(Ms(cpu)), QString(), QStringLiteral("quiet within one frame"), quiet});
+    report.note(QStringLiteral("%1 %2: in the 500 ms after the list shows: timers running: %3; caret blinks: %4; "
+                               "other events: %5%6")
+                    .arg(name, size, running.isEmpty() ? QStringLiteral("none") : running.join(u", "))
+                    .arg(watch.caretBlinks)
+                    .arg(watch.events)
+                    .arg(watch.events ? QStringLiteral(", the last at %1 ms (%2)").arg(watch.lastMs).arg(watch.kinds.join(u"; "))
+                                      : QString()));
 }
 
 void ReportSteps(BenchReport& report, const QString& name, const QString& size, const StepTimes& t, double l,
@@ -342,6 +350,16 @@ int ChildMemory(int argc, char** argv, const QString& which, int records) {
     WriteProgramFolder(dir.path(), records);
     auto ctx = BenchContext(dir.path(), markers.path());
     std::unique_ptr<QWidget> window;
+    if (which == u"empty") { // the same process with an empty window: what any Qt program holds
+        window = std::make_unique<QWidget>();
+        window->resize(400, 150);
+        PaintCounter painted(window.get());
+        window->show();
+        ProcessUntil([&] { return painted.paints > 0; }, 2000);
+        printf("%lld %lld %lld %lld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"), StatusKb("RssAnon:"),
+               StatusKb("RssFile:"));
+        return 0;
+    }
     if (which == u"entry")
         window = std::make_unique<A_1>(*ctx);
     else
@@ -356,7 +374,12 @@ int ChildMemory(int argc, char** argv, const QString& which, int records) {
         return 1;
     const int before = painted.paints;
     ProcessUntil([&] { return painted.paints > before; }, 2000);
-    printf("%lld %lld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
+    printf("%lld %lld %lld %lld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"), StatusKb("RssAnon:"), StatusKb("RssFile:"));
+    if (qEnvironmentVariableIsSet("XL_BENCH_SMAPS")) { // where the memory goes, for looking into it by hand
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        if (maps.open(QIODevice::ReadOnly))
+            fputs(maps.readAll().constData(), stderr);
+    }
     return 0;
 }
 
@@ -405,23 +428,47 @@ void BenchStartUp(BenchReport& report) {
                 Ms(m), Times(m / q, "Q"), QStringLiteral("≤ 3 Q"), m <= 3 * q});
 }
 
+struct Memory {
+    double rss = 0;     // MB, the whole resident set
+    double peak = 0;    // MB, its highest
+    double own = 0;     // MB, anonymous memory: what this process alone holds
+    double mapped = 0;  // MB, resident pages of mapped files: libraries and fonts, shared with every program
+};
+
+Memory MeasureChild(const QString& which, int records) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child-memory"), which, QString::number(records)});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        qFatal("the memory child failed");
+    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+    return {kb.value(0).toDouble() / 1024, kb.value(1).toDouble() / 1024, kb.value(2).toDouble() / 1024,
+            kb.value(3).toDouble() / 1024};
+}
+
 void BenchMemory(BenchReport& report) {
+    const Memory empty = MeasureChild(QStringLiteral("empty"), 0);
+    report.note(QStringLiteral("an empty Qt window: resident %1 MB, of it owne %2 MB, mapped files %3 MB")
+                    .arg(empty.rss, 0, 'f', 1)
+                    .arg(empty.own, 0, 'f', 1)
+                    .arg(empty.mapped, 0, 'f', 1));
     for (const QString& which : {QStringLiteral("entry"), QStringLiteral("browser")}) {
         for (const int records : {10000, 100000}) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child-memory"), which, QString::number(records)});
-            if (!child.waitForFinished(60000) || child.exitCode() != 0)
-                qFatal("the memory child failed");
-            const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
-            const double rss = kb.value(0).toDouble() / 1024;
-            const double peak = kb.value(1).toDouble() / 1024;
+            const Memory m = MeasureChild(which, records);
             const double limit = records >= 100000 ? 100 : 50;
-            report.add({QStringLiteral("memory with the month shown (%1)").arg(which == u"entry" ? u"A_1"_qs : u"A_2"_qs),
-                        QStringLiteral("%1 records").arg(records), QString::asprintf("%.1f MB", rss), QString(),
-                        QStringLiteral("≤ %1 MB").arg(limit), rss <= limit});
-            report.note(QStringLiteral("peak resident memory %1 MB").arg(peak, 0, 'f', 1));
+            const QString window = which == u"entry" ? u"A_1"_qs : u"A_2"_qs;
+            const QString size = QStringLiteral("%1 records").arg(records);
+            report.add({QStringLiteral("memory with the month shown (%1), resident").arg(window), size,
+                        QString::asprintf("%.1f MB", m.rss), QString(), QStringLiteral("≤ %1 MB").arg(limit),
+                        m.rss <= limit});
+            report.add({QStringLiteral("memory with the month shown (%1), owne").arg(window), size,
+                        QString::asprintf("%.1f MB", m.own), QString(), QStringLiteral("≤ %1 MB").arg(limit),
+                        m.own <= limit});
+            report.note(QStringLiteral("%1 %2: peak %3 MB; mapped files (libraries, fonts) %4 MB")
+                            .arg(window, size)
+                            .arg(m.peak, 0, 'f', 1)
+                            .arg(m.mapped, 0, 'f', 1));
         }
     }
 }
@@ -429,6 +476,9 @@ void BenchMemory(BenchReport& report) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The windows are measured offscreen unless asked otherwise; the child processes inherit the setting.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "--child-empty")
         return ChildEmptyWindow(argc, argv);
@@ -439,12 +489,19 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
+    // `--only entry|browser|startup|memory` runs one part.
+    const QByteArray only = mode == "--only" && argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const auto runs = [&only](const char* part) { return only.isEmpty() || only == part; };
     BenchReport report(QStringLiteral("windows (L = plain read + converter decode of the month; Q = an empty window)"));
     for (const int records : {10000, 100000})
-        BenchEntryWindow(report, records);
+        if (runs("entry"))
+            BenchEntryWindow(report, records);
     for (const int records : {10000, 100000})
-        BenchBrowserWindow(report, records);
-    BenchStartUp(report);
-    BenchMemory(report);
+        if (runs("browser"))
+            BenchBrowserWindow(report, records);
+    if (runs("startup"))
+        BenchStartUp(report);
+    if (runs("memory"))
+        BenchMemory(report);
     return 0;
 }
