@@ -196,10 +196,9 @@ double NumberFromText(QStringView text) {
 
 namespace {
 
-// The text of a number whose 15 significant digits end within four decimals (amounts and their totals: 125.5,
-// -17.25), written from its count of ten-thousandths, which is several times quicker than the general
-// conversion. 0 when the number is not of that kind; the general conversion then decides.
-int ShortDecimalToChars(double value, char* buffer, double* readBack) {
+// The count of ten-thousandths of a number whose 15 significant digits end within four decimals (amounts and their
+// totals: 125.5, -17.25), found without a decimal conversion; 0 when the number is not of that kind.
+qint64 ShortDecimalUnits(double value) {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4 && magnitude < 1e11))
         return 0;
@@ -216,11 +215,17 @@ int ShortDecimalToChars(double value, char* buffer, double* readBack) {
     // strictly within half a 15th digit of units / 10^4, which therefore is its 15-digit rounding.
     if (std::fabs(scaled - units) + std::fabs(scaled) * 2.3e-16 >= halfDigit)
         return 0;
-    const auto whole = static_cast<qint64>(units);
+    return static_cast<qint64>(units);
+}
+
+// The text of such a number, written from its count of ten-thousandths, which is several times quicker than the
+// general conversion. 0 when the number is not of that kind; the general conversion then decides.
+int ShortDecimalToChars(double value, char* buffer, double* readBack) {
+    const qint64 whole = ShortDecimalUnits(value);
     if (whole == 0)
         return 0;
     // The text is units / 10^4; both are exact doubles, so the quotient is what reading the text gives.
-    *readBack = units / 1e4;
+    *readBack = double(whole) / 1e4;
     quint64 digits = whole < 0 ? quint64(-whole) : quint64(whole);
     char reversed[24];
     int n = 0;
@@ -316,6 +321,12 @@ std::optional<Currency> Currency::FromDoubleChecked(double value) {
         return std::nullopt;
     if (value == 0)
         return Currency();
+    // Whole numbers and amounts of a few decimals, nearly every value, need no decimal conversion: their 15
+    // significant digits already end within four decimals.
+    if (std::fabs(value) < 1e14 && value == std::trunc(value))
+        return FromUnits(qint64(value) * UnitsPerOne);
+    if (const qint64 units = ShortDecimalUnits(value))
+        return FromUnits(units);
     // Round the number as its 15 significant digits read, not its binary value: 0.00015 is a little below
     // 0.00015 in binary, yet it is a half and goes to the even 0.0002, as the user who typed it expects.
     char buffer[40];

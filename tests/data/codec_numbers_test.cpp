@@ -230,6 +230,11 @@ void CodecNumbersTest::currencyFromNumber_data() {
     QTest::newRow("half to even, up") << 0.00015 << qint64(2) << u"0.0002"_qs;
     QTest::newRow("half to even, down again") << 0.00025 << qint64(2) << u"0.0002"_qs;
     QTest::newRow("leading zeros of the fraction") << -0.0012 << qint64(-12) << u"-0.0012"_qs;
+    QTest::newRow("a sum that binary cannot hold") << 0.1 + 0.2 << qint64(3000) << u"0.3"_qs;
+    QTest::newRow("half at a large amount") << 12345678.00005 << qint64(123456780000) << u"12345678"_qs;
+    QTest::newRow("four decimals of a large amount") << 9999999999.9999 << qint64(99999999999999) << u"9999999999.9999"_qs;
+    QTest::newRow("beyond eleven whole digits") << 123456789012.5 << qint64(1234567890125000) << u"123456789012.5"_qs;
+    QTest::newRow("large whole") << 99999999999999.0 << qint64(999999999999990000) << u"99999999999999"_qs;
     QTest::newRow("above the range") << 1e300 << std::numeric_limits<qint64>::max() << u"922337203685477.5807"_qs;
     QTest::newRow("below the range") << -1e300 << std::numeric_limits<qint64>::min() << u"-922337203685477.5808"_qs;
     QTest::newRow("NaN") << std::nan("") << qint64(0) << u"0"_qs;
