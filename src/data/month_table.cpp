@@ -69,15 +69,6 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
     return table.recordCount;
 }
 
-namespace {
-
-void AppendSpaces(QString& line, int count) {
-    if (count > 0)
-        line.resize(line.size() + count, u' ');
-}
-
-} // namespace
-
 AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& shown) {
     constexpr int Columns = MonthTable::ColumnCount;
     AlignedLines result;
@@ -99,26 +90,28 @@ AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& sh
             result.widths[k] = std::max(result.widths[k], w);
         }
     }
-    int lineWidth = 0; // in UTF-16 units at most the display width, so this bounds every line
-    for (int k = 0; k < Columns; ++k) {
-        if (shown[k])
-            lineWidth += result.widths[k] + 2;
-    }
-
-    // The title row last in the table is the first line; the first record is the last line.
+    // The title row last in the table is the first line; the first record is the last line. Each line is made at
+    // its exact length and written in place: one allocation per line and no appending.
     result.lines.reserve(rowCount);
     for (int r = lastRow; r >= 0; --r) {
-        QString line;
-        line.reserve(lineWidth);
+        qsizetype length = 0;
+        for (int k = 0; k < Columns; ++k) {
+            if (shown[k])
+                length += r < stored ? table.rows[r][k].size() + result.widths[k] + 2 - cellWidths[r][k]
+                                     : result.widths[k] + 2;
+        }
+        QString line(length, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(line.data());
         for (int k = 0; k < Columns; ++k) {
             if (!shown[k])
                 continue;
+            int spaces = result.widths[k] + 2;
             if (r < stored) {
-                line += table.rows[r][k];
-                AppendSpaces(line, result.widths[k] + 2 - cellWidths[r][k]);
-            } else {
-                AppendSpaces(line, result.widths[k] + 2);
+                const QString& cell = table.rows[r][k];
+                out = std::copy_n(reinterpret_cast<const char16_t*>(cell.constData()), cell.size(), out);
+                spaces -= cellWidths[r][k];
             }
+            out = std::fill_n(out, spaces, u' ');
         }
         result.lines.append(std::move(line));
     }
