@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -17,42 +18,48 @@ constexpr const char* CodePageName = "windows-950";
 struct CodeUnitTable {
     std::array<std::uint8_t, 0x10000> bytes{};
 
+    // In blocks of 256: ICU writes nothing at all for a few characters, which makes the walk of one long output
+    // lose its step; only a block holding such a character is built one character at a time, since opening a
+    // converter per character for the whole range would cost tens of milliseconds at every start.
     CodeUnitTable() {
-        QString all;
-        all.reserve(0x10000);
-        for (char32_t c = 0; c < 0x10000; ++c)
-            all.append(QChar(char16_t(c >= 0xD800 && c < 0xE000 ? u'?' : c)));
-        QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);
-        const QByteArray out = encoder(all);
-        // Walk the output: a lead byte 81..FE starts a pair, anything else is one byte. A substituted character
-        // comes out as a single '?', told apart from a real one by its code.
-        bool walked = true;
-        qsizetype at = 0;
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (at >= out.size()) {
-                walked = false;
-                break;
-            }
-            const auto lead = std::uint8_t(out[at]);
-            const bool pair = lead >= 0x81 && lead <= 0xFE;
-            if (pair && at + 1 >= out.size()) {
-                walked = false;
-                break;
-            }
-            bytes[c] = (lead == '?' && c != u'?') ? 0 : (pair ? 2 : 1);
-            at += pair ? 2 : 1;
+        constexpr char32_t Block = 256;
+        for (char32_t first = 0; first < 0x10000; first += Block) {
+            if (first >= 0xD800 && first < 0xE000)
+                continue; // surrogates: a pair is one character outside the page, a lone one is no character
+            if (!walkBlock(first, Block))
+                buildOneByOne(first, Block);
         }
-        if (!walked || at != out.size())
-            buildOneByOne();
-        for (char32_t c = 0xD800; c < 0xE000; ++c)
-            bytes[c] = 0; // surrogates: a pair is one character outside the page, a lone one is no character
     }
 
-    // Slow but sure, for a converter whose output cannot be walked as above.
-    void buildOneByOne() {
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c < 0xE000)
-                continue;
+    // Walks the output of one block: a lead byte 81..FE starts a pair, anything else is one byte. A substituted
+    // character comes out as a single '?', told apart from a real one by its code.
+    bool walkBlock(char32_t first, char32_t count) {
+        QString block;
+        block.reserve(count);
+        for (char32_t c = first; c < first + count; ++c)
+            block.append(QChar(char16_t(c)));
+        QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);
+        const QByteArray out = encoder(block);
+        std::array<std::uint8_t, 256> found{};
+        qsizetype at = 0;
+        for (char32_t i = 0; i < count; ++i) {
+            if (at >= out.size())
+                return false;
+            const auto lead = std::uint8_t(out[at]);
+            const bool pair = lead >= 0x81 && lead <= 0xFE;
+            if (pair && at + 1 >= out.size())
+                return false;
+            found[i] = (lead == '?' && first + i != u'?') ? 0 : (pair ? 2 : 1);
+            at += pair ? 2 : 1;
+        }
+        if (at != out.size())
+            return false;
+        std::copy(found.begin(), found.begin() + count, bytes.begin() + first);
+        return true;
+    }
+
+    void buildOneByOne(char32_t first, char32_t count) {
+        for (char32_t c = first; c < first + count; ++c) {
             QStringEncoder encoder(CodePageName);
             const QChar ch{char16_t(c)};
             const QByteArray out = encoder(QStringView(&ch, 1));
