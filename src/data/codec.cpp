@@ -199,10 +199,7 @@ QString DecodeDataFile(QByteArrayView bytes) {
     case DataFileEncoding::Utf16BE: {
         QStringDecoder decoder(encoding == DataFileEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                                QStringConverter::Flag::Stateless);
-        QString text = decoder(bytes.sliced(2));
-        if (bytes.size() % 2 != 0) // a cut-off last unit
-            text += QChar::ReplacementCharacter;
-        return text;
+        return decoder(bytes.sliced(2)); // a cut-off last unit becomes U+FFFD
     }
     }
     return DecodeCp950(bytes);

@@ -196,7 +196,9 @@ FileError EncodeChecked(const QString& text, const QString& path, QByteArray* by
 // failed write cuts the file back to its old size.
 FileError AppendToFile(const QString& path, const QString& text) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) // ReadWrite creates the file and lets us look at what it holds
+    // ReadWrite creates the file and lets us look at what it holds. Unbuffered, so that after a failed write no
+    // bytes wait in a buffer: Qt flushes before it resizes and would refuse to cut the partial line off.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return FileError::make(FileError::Kind::CannotWrite, path, file.errorString());
     const qint64 oldSize = file.size();
     QString toAdd = text;
