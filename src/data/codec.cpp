@@ -1,10 +1,11 @@
 #include "codec.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstdint>
 
 namespace {
@@ -17,49 +18,94 @@ constexpr const char* CodePageName = "windows-950";
 // would produce, and DisplayWidth costs a table look-up per character instead of a converter call per cell.
 struct CodeUnitTable {
     std::array<std::uint8_t, 0x10000> bytes{};
+    // The reverse for decoding: the character of each pair (lead << 8 | trail), 0 for a pair that the converter
+    // must judge itself (invalid, or a one-way mapping). Decoding by table is several times quicker than the
+    // converter, and whole months are decoded at every reading.
+    std::array<char16_t, 0x10000> pairs{};
+    bool tableDecodes = false;
 
-    // In blocks of 256: ICU writes nothing at all for a few characters, which makes the walk of one long output
-    // lose its step; only a block holding such a character is built one character at a time, since opening a
-    // converter per character for the whole range would cost tens of milliseconds at every start.
     CodeUnitTable() {
-        constexpr char32_t Block = 256;
-        for (char32_t first = 0; first < 0x10000; first += Block) {
-            if (first >= 0xD800 && first < 0xE000)
-                continue; // surrogates: a pair is one character outside the page, a lone one is no character
-            if (!walkBlock(first, Block))
-                buildOneByOne(first, Block);
+        // Every character followed by a line feed, which is never part of a pair: the converter writes nothing
+        // at all for some characters (format characters it ignores), so the output is walked segment by segment.
+        QString all;
+        all.reserve(2 * 0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            all.append(QChar(char16_t(c >= 0xD800 && c < 0xE000 ? u'?' : c)));
+            all.append(u'\n');
         }
-    }
-
-    // Walks the output of one block: a lead byte 81..FE starts a pair, anything else is one byte. A substituted
-    // character comes out as a single '?', told apart from a real one by its code.
-    bool walkBlock(char32_t first, char32_t count) {
-        QString block;
-        block.reserve(count);
-        for (char32_t c = first; c < first + count; ++c)
-            block.append(QChar(char16_t(c)));
         QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);
-        const QByteArray out = encoder(block);
-        std::array<std::uint8_t, 256> found{};
+        const QByteArray out = encoder(all);
+        bool walked = true;
         qsizetype at = 0;
-        for (char32_t i = 0; i < count; ++i) {
-            if (at >= out.size())
-                return false;
-            const auto lead = std::uint8_t(out[at]);
-            const bool pair = lead >= 0x81 && lead <= 0xFE;
-            if (pair && at + 1 >= out.size())
-                return false;
-            found[i] = (lead == '?' && first + i != u'?') ? 0 : (pair ? 2 : 1);
-            at += pair ? 2 : 1;
+        for (char32_t c = 0; c < 0x10000 && walked; ++c) {
+            qsizetype end = at;
+            if (c == u'\n')
+                ++end; // the character itself
+            while (end < out.size() && out[end] != '\n')
+                ++end;
+            if (end >= out.size()) {
+                walked = false;
+                break;
+            }
+            const qsizetype length = end - at;
+            const auto lead = length > 0 ? std::uint8_t(out[at]) : 0;
+            if (length == 0 || (length == 1 && lead == '?' && c != u'?')) {
+                bytes[c] = 0; // a '?' in its place, or nothing
+            } else if (length == 1) {
+                bytes[c] = 1;
+            } else if (length == 2 && lead >= 0x81 && lead <= 0xFE) {
+                bytes[c] = 2;
+                pairs[std::size_t(lead) << 8 | std::uint8_t(out[at + 1])] = char16_t(c);
+            } else {
+                walked = false;
+            }
+            at = end + 1;
         }
-        if (at != out.size())
-            return false;
-        std::copy(found.begin(), found.begin() + count, bytes.begin() + first);
-        return true;
+        if (!walked || at != out.size()) {
+            pairs.fill(0);
+            buildOneByOne();
+        } else {
+            checkPairsAgainstDecoder();
+        }
+        for (char32_t c = 0xD800; c < 0xE000; ++c)
+            bytes[c] = 0; // surrogates: a pair is one character outside the page, a lone one is no character
     }
 
-    void buildOneByOne(char32_t first, char32_t count) {
-        for (char32_t c = first; c < first + count; ++c) {
+    // Every pair in the table must decode to its character through the converter, and the single bytes below 80
+    // to themselves; a pair that does not is left to the converter.
+    void checkPairsAgainstDecoder() {
+        QByteArray all;
+        QList<std::size_t> keys;
+        for (std::size_t key = 0; key < pairs.size(); ++key) {
+            if (pairs[key] != 0) {
+                keys.append(key);
+                all.append(char(key >> 8));
+                all.append(char(key & 0xFF));
+            }
+        }
+        for (int b = 0; b < 0x80; ++b)
+            all.append(char(b));
+        QStringDecoder decoder(CodePageName, QStringConverter::Flag::Stateless);
+        const QString text = decoder(all);
+        if (text.size() != keys.size() + 0x80) {
+            pairs.fill(0);
+            return;
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (text[i].unicode() != pairs[keys[i]])
+                pairs[keys[i]] = 0;
+        }
+        bool ascii = true;
+        for (int b = 0; b < 0x80; ++b)
+            ascii = ascii && text[keys.size() + b].unicode() == b;
+        tableDecodes = ascii;
+    }
+
+    // Slow but sure, for a converter whose output cannot be walked as above.
+    void buildOneByOne() {
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000)
+                continue;
             QStringEncoder encoder(CodePageName);
             const QChar ch{char16_t(c)};
             const QByteArray out = encoder(QStringView(&ch, 1));
@@ -91,6 +137,44 @@ bool EndsInLeadByte(QByteArrayView bytes) {
     return lead;
 }
 
+// Decodes by the table; false when a byte sequence needs the converter's judgement.
+bool DecodeByTable(QByteArrayView bytes, QString* out) {
+    const CodeUnitTable& table = Table();
+    if (!table.tableDecodes)
+        return false;
+    // Short texts (fields) go through the stack, so that the string is allocated once at its size.
+    char16_t local[64];
+    const bool small = bytes.size() <= qsizetype(std::size(local));
+    if (!small)
+        out->resize(bytes.size()); // never more characters than bytes
+    char16_t* const begin = small ? local : reinterpret_cast<char16_t*>(out->data());
+    char16_t* o = begin;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const std::uint8_t b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+        }
+        if (p + 1 < end) {
+            const char16_t c = table.pairs[std::size_t(b) << 8 | p[1]];
+            if (c != 0) {
+                *o++ = c;
+                p += 2;
+                continue;
+            }
+        }
+        return false;
+    }
+    if (small)
+        *out = QString(reinterpret_cast<const QChar*>(local), o - begin);
+    else
+        out->truncate(o - begin);
+    return true;
+}
+
 } // namespace
 
 bool EncodeCp950(QStringView text, QByteArray* out) {
@@ -112,8 +196,11 @@ QByteArray EncodeCp950Lossy(QStringView text) {
 QString DecodeCp950(QByteArrayView bytes) {
     // Stateless: a lead byte at the very end (a cut-off file) becomes U+FFFD instead of vanishing as a byte
     // "waiting" for a next call that never comes.
+    QString text;
+    if (DecodeByTable(bytes, &text))
+        return text;
     QStringDecoder decoder(CodePageName, QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
+    text = decoder(bytes);
     if (EndsInLeadByte(bytes))
         text += QChar::ReplacementCharacter;
     return text;

@@ -1,45 +1,87 @@
 #include "month_table.h"
 
 #include "codec.h"
+#include "field_reader.h"
 #include "number_chars.h"
 #include "numbers.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 MonthTable::Row MonthTable::TitleRow() {
     return {QStringLiteral("日期"), QStringLiteral("類別"), QStringLiteral("開支內容"),
             QStringLiteral("金額"), QStringLiteral("備註"), QStringLiteral("累積花費")};
 }
 
+namespace {
+
+// The running total after adding `amount` to the previous total (as its text reads back); fills `cell` with the
+// text and returns the value that the next step starts from.
+double AddToTotal(double previous, QStringView amount, QString& cell) {
+    char buffer[NumberTextCapacity];
+    double total = 0;
+    const int n = NumberToChars(previous + NumberFromText(amount), buffer, &total);
+    cell = QString::fromLatin1(buffer, n);
+    return total;
+}
+
+} // namespace
+
 void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table) {
     table.rows.clear();
     table.rows.reserve(records.size() + 1);
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
-    double previous = 0;
-    char buffer[NumberTextCapacity];
+    double total = 0;
     for (const ExpenseRecord& record : records) {
-        const double total = previous + NumberFromText(record.amount);
-        const int n = NumberToChars(total, buffer);
-        table.rows.append({record.day, record.category, record.content, record.amount, record.remark,
-                           QString::fromLatin1(buffer, n)});
-        // The text just written is plain ("-1.5", "1E+15"): reading it straight from the characters gives what
-        // NumberFromText gives for it.
-        previous = 0;
-        std::from_chars(buffer, buffer + n, previous);
+        MonthTable::Row row{record.day, record.category, record.content, record.amount, record.remark, QString()};
+        total = AddToTotal(total, record.amount, row[5]);
+        table.rows.append(std::move(row));
     }
     table.recordCount = int(records.size());
     table.rows.append(MonthTable::TitleRow());
 }
 
+
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
                    FileError* error) {
+    // The same reading as ReadMonth, but straight from the bytes into the rows: no list of records in between,
+    // and a field that repeats is decoded once and shared. This is the step a window waits for at every reading.
     FileError readError;
-    const QList<ExpenseRecord> records = store.ReadMonth(yearText, monthText, &readError);
-    FillMonthTable(records, table);
+    const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
     if (error)
         *error = readError;
+    if (bytes.startsWith("\xEF\xBB\xBF")) { // saved as UTF-8 by another editor: the general way
+        FillMonthTable(ParseRecords(DecodeDataFile(bytes)), table);
+        return table.recordCount;
+    }
+
+    table.rows.clear();
+    table.rows.reserve(bytes.size() / 40 + 2); // a written line is some 45 to 80 bytes
+    FieldTextCache cache;
+    ByteFieldReader reader(bytes);
+    QByteArrayView field;
+    MonthTable::Row row;
+    double total = 0;
+    int k = 0;
+    const auto finishRow = [&] {
+        total = AddToTotal(total, row[3], row[5]);
+        table.rows.append(std::move(row));
+        row = MonthTable::Row();
+    };
+    while (reader.next(&field)) {
+        if (k < 5)
+            row[std::size_t(k)] = cache.get(field);
+        if (++k == 8) { // the three trailing fields are read and not kept
+            finishRow();
+            k = 0;
+        }
+    }
+    if (k > 0) // a record cut short by the end of the file keeps what it has
+        finishRow();
+    table.recordCount = int(table.rows.size());
+    table.rows.append(MonthTable::TitleRow());
     return table.recordCount;
 }
 
@@ -47,7 +89,7 @@ namespace {
 
 void AppendSpaces(QString& line, int count) {
     if (count > 0)
-        line.append(QString(count, u' '));
+        line.resize(line.size() + count, u' ');
 }
 
 } // namespace

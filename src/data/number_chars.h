@@ -4,3 +4,5 @@
 constexpr int NumberTextCapacity = 32;
 // Writes the text into `buffer` (at least NumberTextCapacity chars, no terminator) and returns its length.
 int NumberToChars(double value, char* buffer);
+// The same, and the value that NumberFromText gives for the text written, without reading it again.
+int NumberToChars(double value, char* buffer, double* readBack);

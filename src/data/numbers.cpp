@@ -33,6 +33,30 @@ private:
     qsizetype m_at = 0;
 };
 
+// The characters of a number as gathered, on the stack unless the text is very long.
+class Digits {
+public:
+    void push_back(char c) {
+        if (m_size < Inline)
+            m_inline[m_size] = c;
+        else {
+            if (m_size == Inline)
+                m_long.assign(m_inline, Inline);
+            m_long.push_back(c);
+        }
+        ++m_size;
+    }
+    const char* data() const { return m_size <= Inline ? m_inline : m_long.data(); }
+    std::size_t size() const { return m_size; }
+    char front() const { return data()[0]; }
+
+private:
+    static constexpr std::size_t Inline = 64;
+    char m_inline[Inline];
+    std::string m_long;
+    std::size_t m_size = 0;
+};
+
 int DigitValue(char16_t c) {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -53,6 +77,37 @@ double WholeNumber(Reader& in, int base) {
 } // namespace
 
 double NumberFromText(QStringView text) {
+    // Most amounts are plain: an optional minus, up to 15 digits and at most one point, nothing else. Such a
+    // number is its digits as a whole number (exact below 2^53) divided by an exact power of ten, and that one
+    // division rounds correctly: no need for the general machinery.
+    if (!text.isEmpty() && text.size() <= 17) {
+        static constexpr double Tens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+                                          1e14, 1e15, 1e16};
+        qint64 digits = 0;
+        int count = 0;
+        int decimals = -1;
+        bool plain = true;
+        qsizetype i = text[0] == u'-' ? 1 : 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (IsDigit(c)) {
+                digits = digits * 10 + (c - u'0');
+                ++count;
+                if (decimals >= 0)
+                    ++decimals;
+            } else if (c == u'.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && count > 0 && count <= 15) {
+            const double value = decimals > 0 ? double(digits) / Tens[decimals] : double(digits);
+            return text[0] == u'-' ? -value : value;
+        }
+    }
+
     Reader in(text);
     if (in.peek() == u'&') {
         in.next();
@@ -69,8 +124,7 @@ double NumberFromText(QStringView text) {
     }
 
     // Gather a plain form "[-]digits[.digits][e[-]digits]" and let from_chars round it correctly.
-    std::string number;
-    number.reserve(32);
+    Digits number;
     if (in.peek() == u'-' || in.peek() == u'+') {
         if (in.peek() == u'-')
             number.push_back('-');
@@ -116,8 +170,11 @@ double NumberFromText(QStringView text) {
         if (negative)
             exponent = -exponent;
         if (exponent != 0) {
+            char buffer[24];
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, exponent);
             number.push_back('e');
-            number += std::to_string(exponent);
+            for (const char* p = buffer; p < written.ptr; ++p)
+                number.push_back(*p);
         }
     }
     if (!nonZero)
@@ -137,11 +194,74 @@ double NumberFromText(QStringView text) {
     return ec == std::errc() ? value : 0.0;
 }
 
-int NumberToChars(double value, char* buffer) {
+namespace {
+
+// The text of a number whose 15 significant digits end within four decimals (amounts and their totals: 125.5,
+// -17.25), written from its count of ten-thousandths, which is several times quicker than the general
+// conversion. 0 when the number is not of that kind; the general conversion then decides.
+int ShortDecimalToChars(double value, char* buffer, double* readBack) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e11))
+        return 0;
+    const double scaled = value * 1e4;
+    const double units = std::nearbyint(scaled);
+    // 10^e <= magnitude < 10^(e+1); the 15th significant digit has the weight 10^(e-14), 10^(e-10) after scaling.
+    static constexpr double Powers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                        1e6,  1e7,  1e8,  1e9,  1e10};
+    int e = -4;
+    while (e < 10 && magnitude >= Powers[e + 5])
+        ++e;
+    const double halfDigit = 0.5 * Powers[e + 4] * 1e-10;
+    // The error of the scaling is below one unit in the last place of `scaled`; with that margin the number lies
+    // strictly within half a 15th digit of units / 10^4, which therefore is its 15-digit rounding.
+    if (std::fabs(scaled - units) + std::fabs(scaled) * 2.3e-16 >= halfDigit)
+        return 0;
+    const auto whole = static_cast<qint64>(units);
+    if (whole == 0)
+        return 0;
+    // The text is units / 10^4; both are exact doubles, so the quotient is what reading the text gives.
+    *readBack = units / 1e4;
+    quint64 digits = whole < 0 ? quint64(-whole) : quint64(whole);
+    char reversed[24];
+    int n = 0;
+    int decimals = 4;
+    while (decimals > 0 && digits % 10 == 0) { // trailing zeros after the point go
+        digits /= 10;
+        --decimals;
+    }
+    for (int i = 0; i < decimals; ++i) {
+        reversed[n++] = char('0' + digits % 10);
+        digits /= 10;
+    }
+    if (decimals > 0)
+        reversed[n++] = '.';
+    do {
+        reversed[n++] = char('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    int length = 0;
+    if (whole < 0)
+        buffer[length++] = '-';
+    while (n > 0)
+        buffer[length++] = reversed[--n];
+    return length;
+}
+
+} // namespace
+
+int NumberToChars(double value, char* buffer, double* readBack) {
     if (value == 0 || std::isnan(value)) { // no "-0"; NaN never comes from a text and reads as nothing
         buffer[0] = '0';
+        *readBack = 0;
         return 1;
     }
+    // Whole numbers of up to 15 digits, the usual totals, are written as integers, which is much quicker.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        *readBack = value;
+        return int(std::to_chars(buffer, buffer + NumberTextCapacity, qint64(value)).ptr - buffer);
+    }
+    if (const int n = ShortDecimalToChars(value, buffer, readBack))
+        return n;
     if (std::isinf(value))
         value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
     // %.15G: 15 significant digits, trailing zeros dropped, an exponent below 1E-05 and from 1E+15 on.
@@ -153,7 +273,16 @@ int NumberToChars(double value, char* buffer) {
         if (buffer[i] == 'e')
             buffer[i] = 'E';
     }
+    // The text is plain ("-1.5", "1.5E+20"): reading it straight from the characters gives what NumberFromText
+    // gives for it.
+    *readBack = 0;
+    std::from_chars(buffer, buffer + n, *readBack);
     return n;
+}
+
+int NumberToChars(double value, char* buffer) {
+    double readBack = 0;
+    return NumberToChars(value, buffer, &readBack);
 }
 
 QString NumberToText(double value) {

@@ -1,5 +1,515 @@
 #include "a_1.h"
 
-#include "stand_in_window.h"
+#include "app_context.h"
+#include "category_frame.h"
+#include "entry_rules.h"
+#include "entry_widgets.h"
+#include "fonts.h"
+#include "history_box.h"
+#include "keypad.h"
+#include "kept_drawing.h"
+#include "month_list.h"
+#include "picture_button.h"
+#include "print_panel.h"
+#include "svg.h"
+#include "twips.h"
+#include "window_strip.h"
 
-A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent) { BuildStandIn(this, ctx, QStringLiteral("A_1")); }
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const QColor WindowColour(105, 200, 250);
+const QColor DateBoxColour(255, 255, 192);
+const QColor InvalidAmountColour(255, 192, 192);
+
+// The normal look from our picture; lit, pressed and disabled derived from it, so that the four always match.
+void SetPictureLooks(PictureButton* button, const QString& resource) {
+    const QPixmap normal = SvgPixmap(resource, button->size());
+    const auto tinted = [&normal](const QColor& tint, QPoint shift) {
+        QPixmap look(normal.size());
+        look.setDevicePixelRatio(normal.devicePixelRatio());
+        look.fill(Qt::transparent);
+        QPainter painter(&look);
+        painter.drawPixmap(shift, normal);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.fillRect(look.rect(), tint);
+        return look;
+    };
+    QPixmap disabled(normal.size());
+    disabled.setDevicePixelRatio(normal.devicePixelRatio());
+    disabled.fill(Qt::transparent);
+    {
+        QPainter painter(&disabled);
+        painter.setOpacity(0.45);
+        painter.drawPixmap(0, 0, normal);
+        painter.setOpacity(1);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.fillRect(disabled.rect(), QColor(128, 128, 128, 110));
+    }
+    button->setLookPixmaps(normal, tinted(QColor(255, 255, 255, 60), {0, 0}), tinted(QColor(0, 0, 40, 50), {1, 1}),
+                           disabled);
+}
+
+QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLength) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromUtf16(name));
+    box->setGeometry(place);
+    box->setAlignment(Qt::AlignCenter);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    box->setValidator(new FilterValidator(&EntryRules::SafeEntryText, box));
+    return box;
+}
+
+} // namespace
+
+A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder) {
+    setObjectName(QStringLiteral("A_1"));
+    BuildControls();
+    BuildTimers();
+    ConnectControls();
+    Load();
+}
+
+void A_1::BuildControls() {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(TwipsSize(11670, 8520));
+    setFont(FaceFont(PMingLiU, 9.75));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, WindowColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(i == 0 ? QStringLiteral("增加支出") : QStringLiteral("修改支出"), this);
+        button->setObjectName(QStringLiteral("功能選擇(%1)").arg(i));
+        button->setGeometry(TwipsRect(i == 0 ? 240 : 1680, 240, 1335, 615));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setFont(FaceFont(PMingLiU, 12, true));
+        QPalette text = button->palette();
+        text.setColor(QPalette::ButtonText, i == 0 ? QColor(128, 0, 0) : QColor(0, 128, 0));
+        button->setPalette(text);
+        功能選擇[size_t(i)] = button;
+    }
+
+    BuildDateFrame();
+    開支選項 = new CategoryFrame(m_store, m_ctx.box(),
+                                 {[this] { UpdateSaveButtons(); }, [this] { 歷史清單框->hide(); },
+                                  [this] { 數字框->HideKeypad(); }, [this] { 支出內容->setFocus(); },
+                                  [this] {
+                                      if (支出內容->text().isEmpty())
+                                          支出內容->setFocus();
+                                  }},
+                                 this);
+    開支選項->hide();
+    BuildEntryFrames();
+    支出顯示 = new MonthListFrame(this);
+    支出顯示->hide();
+    BuildButtons();
+
+    視窗功能 = new WindowStrip([this] { showMinimized(); },
+                               [this] {
+                                   if (isMaximized())
+                                       showNormal();
+                                   else
+                                       showMaximized();
+                                   視窗底圖排列();
+                               },
+                               [this] { 取消_Click(); }, this);
+    視窗功能->move(Twips(10080), 0);
+
+    數字框 = new Keypad(支出金額, 備註內容, this);
+    歷史清單框 = new HistoryBox(
+        m_ctx, [this] { return 年->currentText(); }, [this] { return 開支選項->分類內容->text(); },
+        [this](const QString& text) { 支出內容->setText(text); }, this);
+    列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Entry, [this] { return 支出顯示->Lines(); }, this);
+    m_drawing = new KeptDrawing(this);
+
+    setTabOrder(開支選項->分類內容, 年);
+    setTabOrder(年, 月);
+    setTabOrder(月, 日);
+    setTabOrder(日, 開支選項->分類清單);
+    setTabOrder(開支選項->分類清單, 支出內容);
+    setTabOrder(支出內容, 支出金額);
+    setTabOrder(支出金額, 備註內容);
+    setTabOrder(備註內容, 儲存);
+    setTabOrder(儲存, 支出顯示->支出清單);
+}
+
+void A_1::BuildDateFrame() {
+    日期選項 = new CaptionFrame(QStringLiteral("日期選項"), QStringLiteral("日期選項"), this);
+    日期選項->setGeometry(TwipsRect(120, 960, 3015, 735));
+    日期選項->hide();
+    const auto dateBox = [this](const char16_t* name, QRect place) {
+        auto* box = new QComboBox(日期選項);
+        box->setObjectName(QString::fromUtf16(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+        box->setGeometry(place);
+        box->setMaxVisibleItems(12);
+        QPalette colours = box->palette();
+        colours.setColor(QPalette::Base, DateBoxColour);
+        box->setPalette(colours);
+        box->lineEdit()->setValidator(new FilterValidator(&EntryRules::DateBoxText, box->lineEdit()));
+        // The date is chosen from the lists only: typed characters are discarded.
+        new EventHook(box->lineEdit(), [](QEvent* event) { return TypesCharacter(event); });
+        // The boxes are as narrow as their longest text: no inner margin, and the text shown from its start.
+        box->lineEdit()->setTextMargins(-2, 0, -2, 0);
+        connect(box, &QComboBox::editTextChanged, box, [box] { box->lineEdit()->setCursorPosition(0); });
+        return box;
+    };
+    年 = dateBox(u"年", TwipsRect(200, 300, 975, 315));
+    月 = dateBox(u"月", TwipsRect(1280, 300, 735, 315));
+    日 = dateBox(u"日", TwipsRect(2120, 300, 735, 315));
+    年->addItems(EntryRules::YearItems(m_ctx.today().year()));
+    for (int month = 1; month <= 12; ++month)
+        月->addItem(EntryRules::MonthText(month));
+    for (int day = 1; day <= 31; ++day)
+        日->addItem(EntryRules::DayText(day));
+}
+
+void A_1::BuildEntryFrames() {
+    開支內容 = new CaptionFrame(QStringLiteral("開支內容"), QStringLiteral("開支內容"), this);
+    開支內容->setGeometry(TwipsRect(120, 5040, 3015, 615));
+    支出內容 = MakeBox(開支內容, u"支出內容", TwipsRect(120, 230, 2775, 315), 50);
+    支出內容->setFont(FaceFont(PMingLiU, 11.25));
+
+    開支金額 = new CaptionFrame(QStringLiteral("開支金額"), QStringLiteral("支出金額"), this);
+    開支金額->setGeometry(TwipsRect(120, 5760, 3015, 735));
+    支出金額 = MakeBox(開支金額, u"支出金額", TwipsRect(120, 240, 2775, 345), 10);
+    支出金額->setFont(FaceFont(PMingLiU, 12, true));
+    QPalette red = 支出金額->palette();
+    red.setColor(QPalette::Text, QColor(128, 0, 0));
+    支出金額->setPalette(red);
+    m_amountPalette = red;
+
+    備註輸入 = new CaptionFrame(QStringLiteral("備註輸入"), QStringLiteral("備註內容"), this);
+    備註輸入->setGeometry(TwipsRect(120, 6600, 3015, 615));
+    備註內容 = MakeBox(備註輸入, u"備註內容", TwipsRect(120, 230, 2775, 315), 50);
+
+    for (CaptionFrame* frame : {開支內容, 開支金額, 備註輸入})
+        frame->hide();
+
+    const auto hidden = [this](const char16_t* name, const QString& text) {
+        auto* box = new QLineEdit(text, this);
+        box->setObjectName(QString::fromUtf16(name));
+        box->hide();
+        return box;
+    };
+    擴充1 = hidden(u"擴充1", QStringLiteral("12"));
+    擴充2 = hidden(u"擴充2", QStringLiteral("12"));
+    擴充3 = hidden(u"擴充3", QStringLiteral("vx"));
+}
+
+void A_1::BuildButtons() {
+    const auto picture = [this](const char16_t* name, const QString& caption, QRect place, const char* svg) {
+        auto* button = new PictureButton(this);
+        button->setObjectName(QString::fromUtf16(name));
+        button->setText(caption);
+        button->setToolTip(caption);
+        button->setGeometry(place);
+        SetPictureLooks(button, QStringLiteral(":/entry/") + QLatin1String(svg));
+        return button;
+    };
+    儲存 = picture(u"儲存", QStringLiteral("儲存"), TwipsRect(120, 7320, 1455, 855), "save.svg");
+    修改 = picture(u"修改", QStringLiteral("修改"), TwipsRect(120, 7320, 615, 855), "modify.svg");
+    刪除 = picture(u"刪除", QStringLiteral("刪除"), TwipsRect(960, 7320, 615, 855), "delete.svg");
+    列印 = picture(u"列印", QStringLiteral("列印"), TwipsRect(1680, 7320, 735, 855), "print.svg");
+    取消 = picture(u"取消", QStringLiteral("取消"), TwipsRect(2400, 7320, 735, 855), "cancel.svg");
+    修上 = new QPushButton(QStringLiteral("▲"), this);
+    修上->setObjectName(QStringLiteral("修上"));
+    修上->setGeometry(TwipsRect(720, 7320, 255, 375));
+    修下 = new QPushButton(QStringLiteral("▼"), this);
+    修下->setObjectName(QStringLiteral("修下"));
+    修下->setGeometry(TwipsRect(720, 7800, 255, 375));
+    for (QWidget* button : std::initializer_list<QWidget*>{儲存, 修改, 修上, 修下, 刪除}) {
+        button->hide();
+        button->setEnabled(false);
+    }
+    列印->setEnabled(false);
+    // Enter presses the save and modify buttons as Space does: the last step of the keyboard path.
+    for (PictureButton* button : {儲存, 修改})
+        new EventHook(button, [button](QEvent* event) {
+            if (!IsEnterKey(event))
+                return false;
+            if (button->isEnabled())
+                button->click();
+            return true;
+        });
+}
+
+void A_1::BuildTimers() {
+    const auto timer = [this](QTimer& t, const char16_t* name, int interval, void (A_1::*step)()) {
+        t.setObjectName(QString::fromUtf16(name));
+        t.setSingleShot(true);
+        t.setInterval(interval);
+        connect(&t, &QTimer::timeout, this, step);
+    };
+    timer(讀取檔案, u"讀取檔案", 讀取檔案Interval, &A_1::讀取檔案_Timer);
+    timer(自動排列, u"自動排列", 自動排列Interval, &A_1::自動排列_Timer);
+    timer(儲存支出, u"儲存支出", 儲存支出Interval, &A_1::儲存支出_Timer);
+}
+
+void A_1::ConnectControls() {
+    for (int i = 0; i < 2; ++i)
+        connect(功能選擇[size_t(i)], &QPushButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                功能選擇_Click(i);
+        });
+    const QDate today = m_ctx.today();
+    connect(年, &QComboBox::editTextChanged, this,
+            [this, today] { DateBox_Change(年, EntryRules::YearText(today.year())); });
+    connect(月, &QComboBox::editTextChanged, this,
+            [this, today] { DateBox_Change(月, EntryRules::MonthText(today.month())); });
+    connect(日, &QComboBox::editTextChanged, this,
+            [this, today] { DateBox_Change(日, EntryRules::DayText(today.day())); });
+    connect(年, &QComboBox::activated, this, [this] { 讀取檔案.start(); });
+    connect(月, &QComboBox::activated, this, [this] { 讀取檔案.start(); });
+    connect(日, &QComboBox::activated, this, [this] { 數字框->HideKeypad(); });
+
+    connect(支出金額, &QLineEdit::textChanged, this, [this] { 支出金額_Change(); });
+    new EventHook(支出金額, [this](QEvent* event) {
+        if (TypesCharacter(event)) {
+            if (event->type() != QEvent::KeyPress)
+                return true;
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            return !(text.size() == 1 && EntryRules::AmountCharacterPasses(text[0]));
+        }
+        if (IsEnterKey(event)) {
+            備註內容->setFocus();
+            數字框->HideKeypad();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            歷史清單框->hide();
+            數字框->ShowReset();
+        }
+        return false;
+    });
+
+    connect(支出內容, &QLineEdit::textChanged, this, [this] { 支出內容_Change(); });
+    new EventHook(支出內容, [this](QEvent* event) {
+        if (IsEnterKey(event)) {
+            支出內容_Enter();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            數字框->HideKeypad();
+        else if (event->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            歷史清單框->ContentClicked();
+        return false;
+    });
+    new EventHook(備註內容, [this](QEvent* event) {
+        if (IsEnterKey(event)) {
+            備註內容_Enter();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            數字框->HideKeypad();
+        return false;
+    });
+
+    connect(儲存, &QAbstractButton::clicked, this, [this] { 儲存_Click(); });
+    connect(取消, &QAbstractButton::clicked, this, [this] { 取消_Click(); });
+    connect(列印, &QAbstractButton::clicked, this, [this] { 列印視窗->Open(); });
+    connect(修改, &QAbstractButton::clicked, this, [this] { 修改_Click(); });
+    connect(刪除, &QAbstractButton::clicked, this, [this] { 刪除_Click(); });
+    connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
+    connect(修下, &QAbstractButton::clicked, this, [this] { 修下_Click(); });
+    connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
+}
+
+void A_1::Load() {
+    setWindowTitle(QStringLiteral("Xe Lorvan系統"));
+    const int perPixel = m_ctx.twipsPerPixelY ? m_ctx.twipsPerPixelY() : TwipsPerPixel;
+    const int screenPixels = m_ctx.screenHeightTwips && perPixel > 0 ? m_ctx.screenHeightTwips() / perPixel : 0;
+    m_tag = QString::number(screenPixels);
+    if (screenPixels == 600) {
+        支出顯示->UseShortScreen();
+        resize(width(), Twips(8200));
+    }
+    SetDateToToday();
+    if (QFileInfo::exists(m_store.CategoryFilePath())) {
+        FileError error;
+        const QStringList names = m_store.ReadCategories(&error);
+        if (error)
+            m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message, MessageIcon::Critical);
+        開支選項->Load(names);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    視窗底圖排列();
+    讀取檔案.start();
+    // The window opens ready for a new line: the add mode is the first control and the one used most.
+    功能選擇[0]->setFocus();
+    功能選擇[0]->setChecked(true);
+}
+
+void A_1::視窗底圖排列() {
+    const int w = PixelsToTwips(width());
+    const int h = PixelsToTwips(height());
+    視窗功能->move(Twips(w - 1425 - 120), 0);
+    支出顯示->Fit(w, h);
+    m_drawing->drawFrame({{0, QColor(0, 19, 140)}, {15, QColor(255, 255, 255)}});
+}
+
+void A_1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_drawing)
+        視窗底圖排列();
+}
+
+void A_1::ShowFrames() {
+    for (QWidget* frame : std::initializer_list<QWidget*>{日期選項, 開支選項, 開支內容, 開支金額, 支出顯示, 備註輸入})
+        frame->show();
+}
+
+void A_1::SetEntryFramesEnabled(bool enabled) {
+    for (QWidget* frame : std::initializer_list<QWidget*>{日期選項, 開支選項, 開支內容, 開支金額, 備註輸入})
+        frame->setEnabled(enabled);
+}
+
+void A_1::功能選擇_Click(int) {
+    ShowFrames();
+    年->setEnabled(true);
+    月->setEnabled(true);
+    for (QWidget* frame : std::initializer_list<QWidget*>{日期選項, 開支選項, 開支內容, 備註輸入})
+        frame->setEnabled(false);
+    for (QWidget* button : std::initializer_list<QWidget*>{儲存, 刪除, 修改, 修上, 修下})
+        button->hide();
+    數字框->HideKeypad();
+    if (功能選擇[0]->isChecked()) {
+        SetEntryFramesEnabled(true);
+        開支選項->分類內容->setFocus();
+        支出顯示->支出清單->clearSelection();
+        SetDateToToday();
+        儲存->show();
+        for (QWidget* button : std::initializer_list<QWidget*>{刪除, 修改, 修上, 修下})
+            button->setEnabled(false);
+    } else if (功能選擇[1]->isChecked()) {
+        for (QWidget* button : std::initializer_list<QWidget*>{刪除, 修改, 修上, 修下})
+            button->show();
+        年->setEnabled(false);
+        月->setEnabled(false);
+    }
+}
+
+void A_1::SetDateToToday() {
+    const QDate today = m_ctx.today();
+    年->setEditText(EntryRules::YearText(today.year()));
+    月->setEditText(EntryRules::MonthText(today.month()));
+    日->setEditText(EntryRules::DayText(today.day()));
+}
+
+void A_1::DateBox_Change(QComboBox* box, const QString& todayText) {
+    if (box->currentText().isEmpty())
+        box->setEditText(todayText);
+}
+
+void A_1::UpdateSaveButtons() {
+    儲存->setEnabled(false);
+    修改->setEnabled(false);
+    const EntryRules::SaveButtons buttons = EntryRules::SaveButtonsFor(
+        {支出金額->text(), 開支選項->分類內容->text(), 支出內容->text(), 開支選項->HasSelection(),
+         支出顯示->RecordLineSelected()});
+    儲存->setEnabled(buttons.save);
+    修改->setEnabled(buttons.modify);
+}
+
+void A_1::支出金額_Change() {
+    const QString text = 支出金額->text();
+    QPalette colours = m_amountPalette;
+    if (!text.isEmpty() && !EntryRules::IsAmountNumber(text))
+        colours.setColor(QPalette::Base, InvalidAmountColour);
+    支出金額->setPalette(colours);
+    UpdateSaveButtons();
+}
+
+void A_1::支出內容_Change() {
+    歷史清單框->hide();
+    UpdateSaveButtons();
+}
+
+void A_1::支出內容_Enter() {
+    if (!支出金額->text().isEmpty())
+        return;
+    數字框->ShowReset();
+    支出金額->setFocus();
+}
+
+void A_1::備註內容_Enter() {
+    if (功能選擇[0]->isChecked() && 儲存->isEnabled())
+        儲存->setFocus();
+    else if (功能選擇[1]->isChecked() && 修改->isEnabled())
+        修改->setFocus();
+}
+
+void A_1::儲存_Click() {
+    if (!開支選項->HasSelection() || !儲存->isEnabled())
+        return;
+    ExpenseRecord record;
+    record.day = 日->currentText();
+    record.category = 開支選項->SelectedName();
+    record.content = 支出內容->text();
+    record.amount = 支出金額->text();
+    record.remark = 備註內容->text();
+    record.reserved1 = 擴充1->text();
+    record.reserved2 = 擴充2->text();
+    record.tag = 擴充3->text();
+    if (const FileError error = m_store.AppendRecord(年->currentText(), 月->currentText(), record)) {
+        TellWriteFailure(QStringLiteral("這筆支出沒有存檔"), error.message);
+        return;
+    }
+    m_ctx.box().tell(QStringLiteral("完成提示"), EntryRules::SavedMessage(record.content), MessageIcon::None);
+    歷史清單框->MarkStale();
+    讀取檔案.start();
+}
+
+void A_1::取消_Click() {
+    if (m_ctx.showMainWindow)
+        m_ctx.showMainWindow();
+    close();
+}
+
+void A_1::TellWriteFailure(const QString& what, const QString& detail) {
+    QString text = QStringLiteral("無法寫入支出記錄檔，") + what + QStringLiteral("。");
+    if (!detail.isEmpty())
+        text += u'\n' + detail;
+    m_ctx.box().tell(QString(), text, MessageIcon::Critical);
+}
+
+void A_1::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_dragging = true;
+    m_grip = event->position().toPoint();
+    // Where the platform moves windows itself (Wayland must), it takes the drag over.
+    if (!isMaximized() && windowHandle() && windowHandle()->startSystemMove())
+        m_dragging = false;
+}
+
+void A_1::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && event->buttons() == Qt::LeftButton && !isMaximized())
+        move(pos() + event->position().toPoint() - m_grip);
+}
+
+void A_1::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    unsetCursor();
+    QWidget::mouseReleaseEvent(event);
+}

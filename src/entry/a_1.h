@@ -1,11 +1,119 @@
 #pragma once
 
+#include "record_store.h"
+
+#include <QPoint>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 
 struct AppContext;
+class CaptionFrame;
+class CategoryFrame;
+class HistoryBox;
+class Keypad;
+class KeptDrawing;
+class MonthListFrame;
+class PictureButton;
+class PrintPanel;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class WindowStrip;
 
-// Stand-in until the window is built.
+// The expense entry window: a date, a category, a description, an amount and a remark make a line of the month
+// file; the month list beside them shows the month with running totals, and its lines can be modified, deleted
+// and moved.
 class A_1 final : public QWidget {
 public:
     explicit A_1(AppContext& ctx, QWidget* parent = nullptr);
+
+    static constexpr int 讀取檔案Interval = 250;
+    static constexpr int 自動排列Interval = 250;
+    static constexpr int 儲存支出Interval = 70;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Building (a_1.cpp).
+    void BuildControls();
+    void BuildDateFrame();
+    void BuildEntryFrames();
+    void BuildButtons();
+    void BuildTimers();
+    void ConnectControls();
+    void Load();
+    void 視窗底圖排列();
+
+    // The form (a_1.cpp).
+    void 功能選擇_Click(int index);
+    void UpdateSaveButtons();
+    void SetDateToToday();
+    void DateBox_Change(QComboBox* box, const QString& todayText);
+    void 支出金額_Change();
+    void 支出內容_Change();
+    void 支出內容_Enter();
+    void 備註內容_Enter();
+    void 儲存_Click();
+    void 取消_Click();
+    void SetEntryFramesEnabled(bool enabled);
+    void ShowFrames();
+
+    // The month list and its lines (a_1_lines.cpp).
+    void 讀取檔案_Timer();
+    void 自動排列_Timer();
+    void 支出清單_Click();
+    void 修改_Click();
+    void 刪除_Click();
+    void 修上_Click();
+    void 修下_Click();
+    void 儲存支出_Timer();
+    void EnableLineMoves();
+    void TellWriteFailure(const QString& what, const QString& detail);
+
+    AppContext& m_ctx;
+    RecordStore m_store;
+
+    std::array<QPushButton*, 2> 功能選擇{};
+    CaptionFrame* 日期選項 = nullptr;
+    QComboBox* 年 = nullptr;
+    QComboBox* 月 = nullptr;
+    QComboBox* 日 = nullptr;
+    CategoryFrame* 開支選項 = nullptr;
+    CaptionFrame* 開支內容 = nullptr;
+    QLineEdit* 支出內容 = nullptr;
+    CaptionFrame* 開支金額 = nullptr;
+    QLineEdit* 支出金額 = nullptr;
+    CaptionFrame* 備註輸入 = nullptr;
+    QLineEdit* 備註內容 = nullptr;
+    MonthListFrame* 支出顯示 = nullptr;
+    PictureButton* 儲存 = nullptr;
+    PictureButton* 修改 = nullptr;
+    PictureButton* 刪除 = nullptr;
+    PictureButton* 列印 = nullptr;
+    PictureButton* 取消 = nullptr;
+    QPushButton* 修上 = nullptr;
+    QPushButton* 修下 = nullptr;
+    QLineEdit* 擴充1 = nullptr;
+    QLineEdit* 擴充2 = nullptr;
+    QLineEdit* 擴充3 = nullptr;
+    WindowStrip* 視窗功能 = nullptr;
+    KeptDrawing* m_drawing = nullptr;
+    Keypad* 數字框 = nullptr;
+    HistoryBox* 歷史清單框 = nullptr;
+    PrintPanel* 列印視窗 = nullptr;
+
+    QTimer 讀取檔案{this};
+    QTimer 自動排列{this};
+    QTimer 儲存支出{this};
+
+    QString m_tag; // the screen height in pixels, as text
+    QPalette m_amountPalette;
+    bool m_dragging = false;
+    QPoint m_grip;
 };

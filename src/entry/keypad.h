@@ -1,5 +1,11 @@
 #pragma once
 
+#include "keypad_logic.h"
+
+#include <QColor>
+#include <QLine>
+#include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 
@@ -8,9 +14,18 @@ class QLineEdit;
 
 // 數字框: the on-screen calculator keypad of the entry window. It writes straight into the amount box and moves the
 // focus to the remark box on confirm.
+//
+// The amount box keeps its limit of 10 characters for what is typed, and the keypad's digit and point keys obey
+// it too; a computed result goes in whole (3.33333333333333 has 16 characters), since cutting it would silently
+// change the amount. While such a result stands, the keypad widens the box's limit to it, and narrows it back to
+// 10 as soon as the text fits again.
 class Keypad : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int KeyCount = 18;
+    static constexpr int AmountTypingLimit = 10;
+    enum Key { Confirm = 10, Point = 11, Delete = 12, Clear = 13, Add = 14, Subtract = 15, Multiply = 16, Divide = 17 };
+
     Keypad(QLineEdit* amountBox, QLineEdit* remarkBox, QWidget* parent);
 
     // Resets the arithmetic state, shows the keypad and brings it to the front.
@@ -18,7 +33,42 @@ public:
     // Hides the keypad without computing; the arithmetic state stays until the next ShowReset().
     void HideKeypad();
 
+    // The key function of hot-spot `index`, as its MouseUp runs it.
+    void PressKey(int index);
+
+    const KeypadLogic& logic() const { return m_logic; }
+    QLabel* hotSpot(int index) const { return 數字按鈕.at(size_t(index)); }
+    // Places of the hot-spots in twips: left, top, width, height.
+    static QRect HotSpotTwips(int index);
+
+    // What is drawn over the picture: the hot-spot outlined (-1 for none) and whether in its pressed look.
+    int OutlinedKey() const { return m_outlined; }
+    bool PressedLook() const { return m_pressedLook; }
+    bool HoverLit(int index) const { return m_lit.at(size_t(index)); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BuildHotSpots();
+    void 數字按鈕_MouseMove(int index);
+    void 數字按鈕_MouseDown(int index);
+    void 數字框_MouseMove();
+    void DrawOutline(int index, bool pressed);
+    void EraseDrawing();
+
+    void InsertAtCaret(const QString& text);
+    void WriteAmount(const QString& text);
+    void FitAmountLimit();
+
     QLineEdit* m_amount;
     QLineEdit* m_remark;
+    QPixmap m_picture;
+    std::array<QLabel*, KeyCount> 數字按鈕{};
+    std::array<bool, KeyCount> m_lit{};
+    int m_outlined = -1;
+    bool m_pressedLook = false;
+    KeypadLogic m_logic;
 };

@@ -1,5 +1,212 @@
 #include "summary_window.h"
 
-#include "stand_in_window.h"
+#include "app_context.h"
+#include "fonts.h"
+#include "summary_table.h"
+#include "svg.h"
+#include "twips.h"
 
-總和::總和(AppContext& ctx, QWidget* parent) : QWidget(parent) { BuildStandIn(this, ctx, QStringLiteral("總和")); }
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int ClientWidth = 15360;
+constexpr int ClientHeight = 11520;
+constexpr int TablePanelTop = 720;
+constexpr int FirstYear = 2006;
+const QString LeavePicture = QStringLiteral(":/summary/leave.svg");
+
+QTimer* MakeStep(QWidget* owner, const QString& name, int interval) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+SummaryState& 總和::State(AppContext& ctx) {
+    if (!ctx.summaryState)
+        ctx.summaryState = std::make_shared<SummaryState>();
+    return *std::static_pointer_cast<SummaryState>(ctx.summaryState);
+}
+
+總和::總和(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_state(State(ctx)), m_store(ctx.programFolder) {
+    BuildControls();
+    FillYearList();
+    Connect();
+}
+
+void 總和::BuildControls() {
+    setObjectName(QStringLiteral("總和"));
+    setWindowTitle(m_ctx.programTitle);
+    // No border, no title bar, no task-bar button.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    setFixedSize(TwipsSize(ClientWidth, ClientHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    Label1 = new QLabel(QStringLiteral("請選擇要查詢哪年的資料"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(FaceFont(PMingLiU, 12));
+    QPalette labelPalette = Label1->palette();
+    labelPalette.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    Label1->setPalette(labelPalette);
+    Label1->move(TwipsPoint(240, 240));
+    Label1->adjustSize();
+
+    查詢年 = new QComboBox(this);
+    查詢年->setObjectName(QStringLiteral("查詢年"));
+    // The combo box chooses the entry that matches typed text when editing ends (Enter, leaving the field); that
+    // is typing, not a choice. The flag is raised before the box reacts to the end of editing and lowered after.
+    auto* edit = new QLineEdit;
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingEnds = true; });
+    查詢年->setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingEnds = false; });
+    // Typed text is never added to the list, and never completed into an entry.
+    查詢年->setInsertPolicy(QComboBox::NoInsert);
+    查詢年->setCompleter(nullptr);
+    查詢年->setFont(FaceFont(PMingLiU, 9.75));
+    查詢年->setGeometry(TwipsRect(3000, 210, 975, 315));
+    QPalette yearPalette = 查詢年->palette();
+    yearPalette.setColor(QPalette::Base, QColor(255, 255, 128));
+    yearPalette.setColor(QPalette::Button, QColor(255, 255, 128));
+    查詢年->setPalette(yearPalette);
+    查詢年->lineEdit()->setPalette(yearPalette);
+
+    離開 = new QPushButton(this);
+    離開->setObjectName(QStringLiteral("離開"));
+    離開->setGeometry(TwipsRect(4080, 120, 1455, 495));
+    const QSize pictureSize(78, 27);
+    離開->setIcon(QIcon(SvgPixmap(LeavePicture, pictureSize)));
+    離開->setIconSize(pictureSize);
+    離開->setToolTip(QStringLiteral("離開"));
+
+    // The table scrolls when it is taller (or wider) than the window, so that the total row can always be reached.
+    總合資料捲動 = new QScrollArea(this);
+    總合資料捲動->setObjectName(QStringLiteral("總合資料捲動"));
+    總合資料捲動->setFrameShape(QFrame::NoFrame);
+    總合資料捲動->setWidgetResizable(false);
+    總合資料捲動->setGeometry(TwipsRect(0, TablePanelTop, ClientWidth, ClientHeight - TablePanelTop));
+    總合資料 = new SummaryTable;
+    總合資料捲動->setWidget(總合資料);
+    總合資料捲動->viewport()->setAutoFillBackground(false);
+    總合資料->setAutoFillBackground(false);
+
+    查詢檔案 = MakeStep(this, QStringLiteral("查詢檔案"), FileSearchInterval);
+    自動排版 = MakeStep(this, QStringLiteral("自動排版"), StepInterval);
+    寫入開支資料 = MakeStep(this, QStringLiteral("寫入開支資料"), StepInterval);
+    自動排框 = MakeStep(this, QStringLiteral("自動排框"), StepInterval);
+}
+
+void 總和::FillYearList() {
+    // Newest year first, 2006 last; a clock before 2006 gives an empty list.
+    QStringList years;
+    for (int year = m_ctx.today().year(); year >= FirstYear; --year)
+        years.append(QString::number(year) + u'年');
+    查詢年->addItems(years);
+    查詢年->setCurrentIndex(-1);
+    查詢年->setEditText(QStringLiteral("年"));
+}
+
+void 總和::Connect() {
+    connect(查詢年, &QComboBox::editTextChanged, this, &總和::查詢年_Change);
+    connect(查詢年, &QComboBox::activated, this, [this] {
+        if (!m_editingEnds)
+            查詢年_Click();
+    });
+    connect(離開, &QPushButton::clicked, this, &總和::離開_Click);
+    connect(查詢檔案, &QTimer::timeout, this, &總和::查詢檔案_Timer);
+    connect(自動排版, &QTimer::timeout, this, &總和::自動排版_Timer);
+    connect(寫入開支資料, &QTimer::timeout, this, &總和::寫入開支資料_Timer);
+    connect(自動排框, &QTimer::timeout, this, &總和::自動排框_Timer);
+}
+
+void 總和::查詢年_Change(const QString& text) {
+    if (text.isEmpty())
+        查詢年->setEditText(QString::number(m_ctx.today().year()) + u'年');
+}
+
+void 總和::查詢年_Click() {
+    // A new choice replaces a query still under way: its remaining steps would mix two years.
+    StopPendingSteps();
+    m_queryYear = 查詢年->currentText();
+    const bool anyMonth = !FindYearMonths(m_store, m_queryYear).isEmpty();
+    if (anyMonth)
+        查詢檔案->start();
+    else
+        m_ctx.box().tell(QStringLiteral("錯誤提示"), QStringLiteral("查無 ") + m_queryYear + QStringLiteral("份支出記錄"),
+                         MessageIcon::Critical);
+    總合資料->resetValues();
+}
+
+void 總和::查詢檔案_Timer() {
+    查詢檔案->stop();
+    m_state.yearMonths = FindYearMonths(m_store, m_queryYear);
+    if (m_state.yearMonths.isEmpty())
+        return;
+    m_state.lastMonth = m_state.yearMonths.last();
+    自動排版->start();
+}
+
+void 總和::自動排版_Timer() {
+    自動排版->stop();
+    FileError error;
+    if (!NameRows(m_store, m_state, &error)) {
+        ShowReadError(error);
+        return;
+    }
+    總合資料->setRowNames(m_state.categoryNames, m_state.totalRow);
+    總合資料->showNameColumn(m_state.totalRow);
+    總合資料->showMonthCells(m_state.totalRow, m_state.lastMonth);
+    寫入開支資料->start();
+}
+
+void 總和::寫入開支資料_Timer() {
+    寫入開支資料->stop();
+    const int categoryRows = std::max(0, m_state.totalRow - 1);
+    const QStringList names = m_state.categoryNames.mid(0, categoryRows);
+    YearTotals totals;
+    FileError error;
+    if (!SumYear(m_store, m_queryYear, m_state.yearMonths, m_state.lastMonth, names, &totals, &error)) {
+        ShowReadError(error);
+        return;
+    }
+    總合資料->setSums(totals, m_state.totalRow);
+    自動排框->start();
+}
+
+void 總和::自動排框_Timer() {
+    自動排框->stop();
+    總合資料->placeMonthColumns(m_state.totalRow, m_state.monthColumnWidth);
+}
+
+void 總和::離開_Click() {
+    StopPendingSteps();
+    if (m_ctx.showMainWindow)
+        m_ctx.showMainWindow();
+    close();
+}
+
+void 總和::StopPendingSteps() {
+    for (QTimer* step : {查詢檔案, 自動排版, 寫入開支資料, 自動排框})
+        step->stop();
+}
+
+void 總和::ShowReadError(const FileError& error) {
+    // The query ends here; the table keeps what it shows and the window stays usable.
+    const QString reason = error.message.isEmpty() ? QStringLiteral("無法讀取檔案「%1」。").arg(error.path) : error.message;
+    const QString text = reason + QStringLiteral("查詢沒有完成。");
+    m_ctx.box().tell(QStringLiteral("錯誤提示"), text, MessageIcon::Critical);
+}

@@ -1,11 +1,63 @@
 #pragma once
 
+#include "record_store.h"
+#include "yearly_totals.h"
+
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 struct AppContext;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class SummaryTable;
 
-// Stand-in until the window is built.
+// The yearly summary: the user chooses a year and the window builds the table of its expenses by category and
+// month in four deferred steps. It only reads files.
 class 總和 final : public QWidget {
 public:
     explicit 總和(AppContext& ctx, QWidget* parent = nullptr);
+
+    static constexpr int FileSearchInterval = 250;
+    static constexpr int StepInterval = 100;
+
+    // The query state of the run, shared by every opening of the window.
+    static SummaryState& State(AppContext& ctx);
+
+private:
+    void BuildControls();
+    void Connect();
+    void FillYearList();
+
+    void 查詢年_Change(const QString& text);
+    void 查詢年_Click();
+    void 離開_Click();
+    void 查詢檔案_Timer();
+    void 自動排版_Timer();
+    void 寫入開支資料_Timer();
+    void 自動排框_Timer();
+
+    void StopPendingSteps();
+    void ShowReadError(const FileError& error);
+
+    AppContext& m_ctx;
+    SummaryState& m_state;
+    RecordStore m_store;
+    // The year text of the last choice: every step of a query works on the year that was chosen, even when the
+    // text field is edited while the steps are pending.
+    QString m_queryYear;
+
+    QLabel* Label1 = nullptr;
+    QComboBox* 查詢年 = nullptr;
+    QPushButton* 離開 = nullptr;
+    QScrollArea* 總合資料捲動 = nullptr;
+    SummaryTable* 總合資料 = nullptr;
+    QTimer* 查詢檔案 = nullptr;
+    QTimer* 自動排版 = nullptr;
+    QTimer* 寫入開支資料 = nullptr;
+    QTimer* 自動排框 = nullptr;
+    // Blocks the combo box's own habit of choosing the entry that matches typed text when editing ends.
+    bool m_editingEnds = false;
 };

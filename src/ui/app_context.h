@@ -53,6 +53,10 @@ struct AppContext {
     std::function<void()> showMainWindow;   // makes the main window visible again (a function window closes)
     std::function<void()> startUpdateCheck; // the look for a newer version, on the main window's timer
 
+    // The yearly summary's query state, kept for the whole run across openings of its window. Held type-erased so
+    // that this layer need not know the summary; only the summary window creates and reads it.
+    std::shared_ptr<void> summaryState;
+
     Messages& box() const { return *messages; }
     QDate today() const { return now().date(); }
 };

@@ -1,16 +1,294 @@
 #include "print_panel.h"
 
+#include "app_context.h"
+#include "fonts.h"
+#include "kept_drawing.h"
+#include "numbers.h"
+#include "picture_button.h"
+#include "print_list.h"
+#include "svg.h"
 #include "twips.h"
 
-// Placeholder until the panel is built: a hidden, empty panel of the right size.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const QString DesignTitleSize = QStringLiteral("12");
+const QString DesignTextSize = QStringLiteral("10");
+const QString DesignCopies = QStringLiteral("1");
+const QString ProblemTitle = QStringLiteral("問題提示");
+
+const QStringList SizeChoices = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+                                 QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                                 QStringLiteral("20"), QStringLiteral("22")};
+
+// The places that differ between the entry window's panel and the browser's.
+struct Places {
+    QRect panel, frame8, title, frame7, textSize, print, cancel;
+    QString frame7Caption, cancelPicture;
+};
+
+Places PlacesOf(PrintPanel::Variant variant) {
+    if (variant == PrintPanel::Variant::Entry)
+        return {TwipsRect(3540, 720, 7695, 3495),
+                TwipsRect(240, 120, 5055, 1215),
+                TwipsRect(720, 360, 4095, 270),
+                TwipsRect(5640, 1440, 1380, 855),
+                TwipsRect(240, 360, 735, 315),
+                TwipsRect(5400, 240, 1095, 975),
+                TwipsRect(6600, 240, 855, 975),
+                QStringLiteral("文件字型大小"),
+                QStringLiteral(":/print/print_cancel_short.svg")};
+    return {
+        TwipsRect(3600, 2880, 7215, 3495), TwipsRect(240, 120, 5295, 1215), TwipsRect(720, 360, 4335, 270),
+        TwipsRect(5640, 1440, 1380, 735),  TwipsRect(360, 300, 735, 315),   TwipsRect(5880, 240, 1095, 975),
+        TwipsRect(5880, 2280, 1095, 975),  QStringLiteral("列印字型大小"),  QStringLiteral(":/print/print_cancel.svg")};
+}
+
+QPixmap Tinted(const QPixmap& picture, const QColor& tint, QPoint offset = {}) {
+    QPixmap result(picture.size());
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.drawPixmap(offset, picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()), tint);
+    return result;
+}
+
+// Normal, lit and pressed looks from one picture: lit is a little brighter, pressed darker and sunk by a pixel.
+void SetPictureLooks(PictureButton* button, const QString& picture, bool pressedAsNormal = false) {
+    const QPixmap normal = SvgPixmap(picture, button->size());
+    const QPixmap lit = Tinted(normal, QColor(255, 255, 255, 60));
+    const QPixmap pressed = Tinted(normal, QColor(20, 40, 110, 60), QPoint(1, 1));
+    if (pressedAsNormal)
+        button->setLookPixmaps(pressed, pressed, pressed, {});
+    else
+        button->setLookPixmaps(normal, lit, pressed, {});
+}
+
+template <typename W> W* Make(QWidget* parent, const QString& name, const QRect& place) {
+    auto* widget = new W(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(place);
+    return widget;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption, const QRect& place) {
+    auto* frame = Make<QGroupBox>(parent, name, place);
+    frame->setTitle(caption);
+    return frame;
+}
+
+QComboBox* MakeSizeBox(QWidget* parent, const QString& name, const QRect& place, const QString& text) {
+    auto* box = Make<QComboBox>(parent, name, place);
+    box->setEditable(true);
+    box->addItems(SizeChoices);
+    box->setCurrentText(text);
+    box->setToolTip(QStringLiteral("大小"));
+    return box;
+}
+
+QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& place, const QString& picture) {
+    auto* label = Make<QLabel>(parent, name, place);
+    label->setPixmap(SvgPixmap(picture, place.size()));
+    return label;
+}
+
+} // namespace
+
 PrintPanel::PrintPanel(AppContext& ctx, Variant variant, std::function<QStringList()> lines, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_variant(variant), m_lines(std::move(lines)) {
-    setObjectName(QStringLiteral("列印視窗"));
-    setGeometry(variant == Variant::Entry ? TwipsRect(3540, 720, 7695, 3495) : TwipsRect(3600, 2880, 7215, 3495));
+    : QFrame(parent), m_ctx(ctx), m_variant(variant), m_lines(std::move(lines)) {
+    BuildControls();
+    Connect();
     hide();
+}
+
+void PrintPanel::BuildControls() {
+    const Places places = PlacesOf(m_variant);
+    setObjectName(QStringLiteral("列印視窗"));
+    setGeometry(places.panel);
+    // A panel of its own over the list window: the button face of the platform, not the window's colour.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    setFont(FaceFont(PMingLiU, 9.75));
+    if (m_variant == Variant::Entry) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    } else {
+        // Its window draws the outlines onto it (keptDrawing).
+        setFrameStyle(QFrame::NoFrame);
+    }
+
+    Frame8 = MakeFrame(this, QStringLiteral("Frame8"), QStringLiteral("文件標題"), places.frame8);
+    Label1[1] = Make<QLabel>(Frame8, QStringLiteral("Label1(1)"), QRect(TwipsPoint(120, 390), QSize()));
+    Label1[1]->setText(QStringLiteral("標題 :"));
+    Label1[1]->adjustSize();
+    標題 = Make<QLineEdit>(Frame8, QStringLiteral("標題"), places.title);
+    Label1[2] = Make<QLabel>(Frame8, QStringLiteral("Label1(2)"), QRect(TwipsPoint(120, 780), QSize()));
+    Label1[2]->setText(QStringLiteral("標題字型大小"));
+    Label1[2]->adjustSize();
+    標題大小 = MakeSizeBox(Frame8, QStringLiteral("標題大小"), TwipsRect(1440, 720, 735, 315), DesignTitleSize);
+
+    Frame7 = MakeFrame(this, QStringLiteral("Frame7"), places.frame7Caption, places.frame7);
+    文字大小 = MakeSizeBox(Frame7, QStringLiteral("文字大小"), places.textSize, DesignTextSize);
+
+    Frame6 = MakeFrame(this, QStringLiteral("Frame6"), QStringLiteral("列印份數"), TwipsRect(4320, 1440, 1215, 1815));
+    列印份數 = Make<QLineEdit>(Frame6, QStringLiteral("列印份數"), TwipsRect(240, 330, 750, 400));
+    列印份數->setFont(FaceFont(PMingLiU, 12));
+    列印份數->setText(DesignCopies);
+    // The key filter below bars typed characters; this also bars what is pasted or composed.
+    列印份數->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), 列印份數));
+    列印份數->installEventFilter(this);
+    按鈕上 = Make<PictureButton>(Frame6, QStringLiteral("按鈕上"), TwipsRect(720, 360, 255, 180));
+    SetPictureLooks(按鈕上, QStringLiteral(":/print/copies_up.svg"));
+    按鈕下 = Make<PictureButton>(Frame6, QStringLiteral("按鈕下"), TwipsRect(720, 540, 255, 180));
+    SetPictureLooks(按鈕下, QStringLiteral(":/print/copies_down.svg"));
+    // The arrows sit over the box's right end, as in the design; keep them above it.
+    按鈕上->raise();
+    按鈕下->raise();
+    Image1 = MakePicture(Frame6, QStringLiteral("Image1"), TwipsRect(360, 930, 525, 720),
+                         QStringLiteral(":/print/decoration.svg"));
+
+    Frame2 = MakeFrame(this, QStringLiteral("Frame2"), QStringLiteral("列印方向"), TwipsRect(240, 1440, 3975, 1815));
+    const std::array<QString, 2> captions = {QStringLiteral("直向"), QStringLiteral("橫向")};
+    for (int i = 0; i < 2; ++i) {
+        列印方向[i] = Make<PictureButton>(Frame2, QStringLiteral("列印方向(%1)").arg(i),
+                                          TwipsRect(i == 0 ? 120 : 960, 480, 855, 975));
+        列印方向[i]->setText(captions[i]);
+        列印方向[i]->setAccessibleName(captions[i]);
+        列印方向[i]->setCheckable(true);
+        列印方向[i]->setAutoExclusive(true);
+    }
+    SetPictureLooks(列印方向[0], QStringLiteral(":/print/option_portrait.svg"), true);
+    SetPictureLooks(列印方向[1], QStringLiteral(":/print/option_landscape.svg"));
+    列印方向[0]->setChecked(true);
+    顯示圖[0] = MakePicture(Frame2, QStringLiteral("顯示圖(0)"), TwipsRect(2400, 240, 1035, 1455),
+                            QStringLiteral(":/print/preview_portrait.svg"));
+    顯示圖[1] = MakePicture(Frame2, QStringLiteral("顯示圖(1)"), TwipsRect(2160, 360, 1590, 1140),
+                            QStringLiteral(":/print/preview_landscape.svg"));
+    顯示圖[1]->hide();
+
+    確定列印 = Make<PictureButton>(this, QStringLiteral("確定列印"), places.print);
+    確定列印->setText(QStringLiteral("確定列印"));
+    SetPictureLooks(確定列印, QStringLiteral(":/print/print_ok.svg"));
+    離開列印 = Make<PictureButton>(this, QStringLiteral("離開列印"), places.cancel);
+    離開列印->setText(m_variant == Variant::Entry ? QStringLiteral("取消") : QStringLiteral("取消列印"));
+    SetPictureLooks(離開列印, places.cancelPicture);
+}
+
+void PrintPanel::Connect() {
+    connect(按鈕上, &QAbstractButton::clicked, this, [this] { 按鈕上_Click(); });
+    connect(按鈕下, &QAbstractButton::clicked, this, [this] { 按鈕下_Click(); });
+    const std::array<QString, 2> pictures = {QStringLiteral(":/print/option_portrait.svg"),
+                                             QStringLiteral(":/print/option_landscape.svg")};
+    for (int i = 0; i < 2; ++i) {
+        // A selected option looks pressed in; a change made by the program shows its preview like the user's.
+        connect(列印方向[i], &QAbstractButton::toggled, this, [this, i, pictures](bool checked) {
+            SetPictureLooks(列印方向[i], pictures[i], checked);
+            列印方向_Click();
+        });
+    }
+    connect(確定列印, &QAbstractButton::clicked, this, [this] { 確定列印_Click(); });
+    connect(離開列印, &QAbstractButton::clicked, this, [this] { 離開列印_Click(); });
+}
+
+KeptDrawing& PrintPanel::keptDrawing() {
+    if (!m_drawing)
+        m_drawing = new KeptDrawing(this);
+    return *m_drawing;
 }
 
 void PrintPanel::Open() {
     raise();
     show();
+    標題->setFocus();
+}
+
+bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == 列印份數 && event->type() == QEvent::KeyPress) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const QString text = keyEvent->text();
+        // Arrows, Home and End type no character; the editing shortcuts (copy, paste, undo) are no characters
+        // either, and what a paste brings is checked by the validator.
+        if (text.isEmpty() || keyEvent->modifiers().testFlag(Qt::ControlModifier))
+            return false;
+        const QChar key = text.at(0);
+        // Enter, Backspace, Tab, Escape (and Delete) pass, and the digits; every other character is discarded.
+        const bool passes = (key >= u'0' && key <= u'9') || key.category() == QChar::Other_Control;
+        return !passes;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void PrintPanel::按鈕上_Click() {
+    列印份數->setText(NumberToText(NumberFromText(列印份數->text()) + 1));
+}
+
+void PrintPanel::按鈕下_Click() {
+    const double copies = NumberFromText(列印份數->text());
+    if (copies > 1)
+        列印份數->setText(NumberToText(copies - 1));
+}
+
+void PrintPanel::列印方向_Click() {
+    顯示圖[0]->hide();
+    顯示圖[1]->hide();
+    if (列印方向[0]->isChecked())
+        顯示圖[0]->show();
+    else if (列印方向[1]->isChecked())
+        顯示圖[1]->show();
+}
+
+void PrintPanel::確定列印_Click() {
+    const QStringList lines = m_lines ? m_lines() : QStringList();
+    if (lines.isEmpty()) {
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("資料是空白_無法列印"), MessageIcon::Exclamation);
+        return;
+    }
+    QString error;
+    const auto settings = CheckPrintRequest(
+        {標題->text(), 標題大小->currentText(), 文字大小->currentText(), 列印份數->text(), 列印方向[1]->isChecked()},
+        &error);
+    // Every refusal leaves the panel open with what the user set, so that it can be corrected.
+    if (!settings) {
+        m_ctx.box().tell(ProblemTitle, error, MessageIcon::Exclamation);
+        return;
+    }
+    std::unique_ptr<QPrinter> printer = m_ctx.defaultPrinter ? m_ctx.defaultPrinter() : nullptr;
+    if (!printer) {
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機。"),
+                         MessageIcon::Exclamation);
+        return;
+    }
+    if (printer->docName().isEmpty())
+        printer->setDocName(m_ctx.programTitle);
+    if (!PrintList(*printer, lines, *settings, &error)) {
+        m_ctx.box().tell(ProblemTitle, error, MessageIcon::Critical);
+        return;
+    }
+    ResetPanel();
+}
+
+void PrintPanel::離開列印_Click() {
+    ResetPanel();
+}
+
+void PrintPanel::ResetPanel() {
+    標題->clear();
+    標題大小->setCurrentText(DesignTitleSize);
+    文字大小->setCurrentText(DesignTextSize);
+    列印份數->setText(DesignCopies);
+    列印方向[0]->setChecked(true);
+    hide();
 }

@@ -52,6 +52,8 @@ private slots:
     void emptyAndMissingMonths();
     void layoutTrimsTrailingSpacesFromTheCells();
     void layoutHasNoFixedLimits();
+    void readingFromBytesMatchesTheRecordReader_data();
+    void readingFromBytesMatchesTheRecordReader();
 };
 
 void MonthTableTest::readsTheWorkedExample() {
@@ -193,6 +195,35 @@ void MonthTableTest::layoutHasNoFixedLimits() {
     QCOMPARE(DisplayWidth(laid.lines.first()), DisplayWidth(laid.lines.last()));
     QCOMPARE(laid.lines.last(), u"1日"_qs + Spaces(3) + Spaces(6) + Spaces(602) + u"1"_qs + Spaces(5) + Spaces(6) +
                                     u"1"_qs + Spaces(9));
+}
+
+// The month table reads the bytes directly, sharing repeated fields; it must see exactly what the record reader
+// sees, whatever the file holds.
+void MonthTableTest::readingFromBytesMatchesTheRecordReader_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("the worked example twice") << ExampleMonth() + ExampleMonth();
+    QTest::newRow("long fields and repeats")
+        << RecordBytes(u"1日"_qs, u"餐費"_qs, QString(40, u'飯'), u"12.50"_qs, u"很長的備註很長的備註很長的備註"_qs) +
+               RecordBytes(u"1日"_qs, u"餐費"_qs, QString(40, u'飯'), u".5"_qs, QString()) +
+               RecordBytes(u"2日"_qs, u"餐,費"_qs, u"許功蓋"_qs, u"-3"_qs, u"x"_qs);
+    QTest::newRow("line feeds only, blanks, number form")
+        << QByteArray(" \"5日\" , 餐費 ,\"午餐\",120 ,,12,12,0\n\n\"6日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\"\n");
+    QTest::newRow("bad bytes and a cut-off character")
+        << QByteArray("\"\xFF\x80\",\"\x81\",\"\xC0\x5C\xA4\",\"1\",\"\",12,12,0\r\n\"\xA4");
+    QTest::newRow("unbalanced quote") << QByteArray("\"1\",\"2,3,4,5,6,7,8\r\n\"9\"");
+}
+
+void MonthTableTest::readingFromBytesMatchesTheRecordReader() {
+    QFETCH(QByteArray, bytes);
+    TestContext t;
+    t.writeBytes(MonthName, bytes);
+    RecordStore store(t.folder());
+    MonthTable direct;
+    ReadMonthTable(store, Year, Month, direct);
+    MonthTable viaRecords;
+    FillMonthTable(store.ReadMonth(Year, Month), viaRecords);
+    QCOMPARE(direct.recordCount, viaRecords.recordCount);
+    QCOMPARE(direct.rows, viaRecords.rows);
 }
 
 int RunMonthTableTests(int argc, char** argv) {

@@ -1,0 +1,166 @@
+// The month list of the entry window: reading and laying out the month, selecting a line, and modifying, deleting
+// and moving lines. Every write goes to the month the list shows, whatever the date boxes show now.
+#include "a_1.h"
+
+#include "app_context.h"
+#include "category_frame.h"
+#include "entry_rules.h"
+#include "keypad.h"
+#include "month_list.h"
+#include "picture_button.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+void A_1::讀取檔案_Timer() {
+    讀取檔案.stop();
+    列印->setEnabled(false);
+    支出內容->clear();
+    開支選項->分類內容->clear();
+    支出金額->clear();
+    備註內容->clear();
+    支出顯示->支出清單->clearSelection();
+    開支選項->分類清單->clearSelection();
+    for (QWidget* button : std::initializer_list<QWidget*>{儲存, 刪除, 修改, 修上, 修下})
+        button->setEnabled(false);
+    數字框->HideKeypad();
+
+    const QString year = 年->currentText();
+    const QString month = 月->currentText();
+    if (!m_store.MonthFileExists(year, month)) {
+        支出顯示->ShowNoneFound(year, month);
+        return;
+    }
+    MonthTable table;
+    FileError error;
+    ReadMonthTable(m_store, year, month, table, &error);
+    if (error)
+        m_ctx.box().tell(QString(), QStringLiteral("無法讀取支出記錄檔。\n") + error.message, MessageIcon::Critical);
+    支出顯示->SetRead(std::move(table), year, month);
+    自動排列.start();
+}
+
+void A_1::自動排列_Timer() {
+    自動排列.stop();
+    支出顯示->LayOut();
+    列印->setEnabled(true);
+}
+
+void A_1::支出清單_Click() {
+    for (QWidget* button : std::initializer_list<QWidget*>{修改, 刪除, 修上, 修下})
+        button->setEnabled(false);
+    數字框->HideKeypad();
+    const int position = 支出顯示->Position();
+    const int lines = 支出顯示->LineCount();
+    const int row = EntryRules::RowOfPosition(lines, position);
+    if (position > 0 && row >= 0 && row < 支出顯示->table.recordCount) {
+        if (!功能選擇[1]->isChecked())
+            功能選擇[1]->setChecked(true);
+        SetEntryFramesEnabled(true);
+        修改->setEnabled(true);
+        刪除->setEnabled(true);
+        EnableLineMoves();
+        支出顯示->selectedRecord = row;
+        const MonthTable::Row cells = 支出顯示->table.rows[row];
+        日->setEditText(cells[0]);
+        支出內容->setText(cells[2]);
+        開支選項->分類內容->setText(cells[1]);
+        支出金額->setText(cells[3]);
+        備註內容->setText(cells[4]);
+        UpdateSaveButtons();
+    } else if (功能選擇[1]->isChecked()) {
+        SetEntryFramesEnabled(false);
+    }
+}
+
+void A_1::EnableLineMoves() {
+    const int position = 支出顯示->Position();
+    修上->setEnabled(EntryRules::CanMoveUp(position));
+    修下->setEnabled(EntryRules::CanMoveDown(position, 支出顯示->LineCount()));
+}
+
+void A_1::修改_Click() {
+    MonthTable& table = 支出顯示->table;
+    const int row = 支出顯示->selectedRecord;
+    if (!支出顯示->RecordLineSelected() || row < 0 || row >= table.recordCount)
+        return;
+    const MonthTable::Row& old = table.rows[row];
+    const std::array<QString, 5> oldValues = {old[0], old[1], old[2], old[3], old[4]};
+    const std::array<QString, 5> newValues = {日->currentText(), 開支選項->分類內容->text(), 支出內容->text(),
+                                              支出金額->text(), 備註內容->text()};
+    if (!m_ctx.box().askYesNo(QStringLiteral("修改資料"), EntryRules::ModifyConfirmation(oldValues, newValues),
+                              MessageIcon::Exclamation))
+        return;
+    MonthTable changed = table;
+    for (int k = 0; k < 5; ++k)
+        changed.rows[row][size_t(k)] = newValues[size_t(k)];
+    if (const FileError error =
+            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(changed))) {
+        TellWriteFailure(QStringLiteral("這筆修改沒有存檔"), error.message);
+        return;
+    }
+    table = std::move(changed);
+    讀取檔案.start();
+}
+
+void A_1::刪除_Click() {
+    const MonthTable& table = 支出顯示->table;
+    const int row = 支出顯示->selectedRecord;
+    if (!支出顯示->RecordLineSelected() || row < 0 || row >= table.recordCount)
+        return;
+    if (!m_ctx.box().askYesNo(QStringLiteral("刪除資料"), EntryRules::DeleteLineQuestion(table.rows[row][2]),
+                              MessageIcon::Exclamation))
+        return;
+    if (const FileError error = m_store.DeleteRecordAt(支出顯示->shownYear, 支出顯示->shownMonth, row)) {
+        TellWriteFailure(QStringLiteral("這筆支出沒有刪除"), error.message);
+        return;
+    }
+    讀取檔案.start();
+}
+
+void A_1::修上_Click() {
+    const int position = 支出顯示->Position();
+    const int row = 支出顯示->selectedRecord;
+    // The title line never moves, and the top record line has nothing above it but the title.
+    if (!EntryRules::CanMoveUp(position) || row + 1 >= 支出顯示->table.recordCount)
+        return;
+    支出顯示->SwapLines(position, position - 1);
+    MonthTable& table = 支出顯示->table;
+    for (int k = 0; k < 5; ++k)
+        std::swap(table.rows[row][size_t(k)], table.rows[row + 1][size_t(k)]);
+    支出顯示->支出清單->setCurrentRow(position - 1);
+    修上->setEnabled(false);
+    修下->setEnabled(false);
+    儲存支出.start();
+}
+
+void A_1::修下_Click() {
+    const int position = 支出顯示->Position();
+    const int row = 支出顯示->selectedRecord;
+    if (!EntryRules::CanMoveDown(position, 支出顯示->LineCount()) || row < 1)
+        return;
+    支出顯示->SwapLines(position, position + 1);
+    MonthTable& table = 支出顯示->table;
+    for (int k = 0; k < 5; ++k)
+        std::swap(table.rows[row][size_t(k)], table.rows[row - 1][size_t(k)]);
+    支出顯示->支出清單->setCurrentRow(position + 1);
+    修上->setEnabled(false);
+    修下->setEnabled(false);
+    儲存支出.start();
+}
+
+void A_1::儲存支出_Timer() {
+    儲存支出.stop();
+    const MonthTable& table = 支出顯示->table;
+    if (const FileError error =
+            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(table))) {
+        TellWriteFailure(QStringLiteral("這次的移動沒有存檔"), error.message);
+        // The list shows the order of the file again.
+        讀取檔案.start();
+        return;
+    }
+    if (支出顯示->Position() >= 0)
+        EnableLineMoves();
+}

@@ -1,0 +1,216 @@
+#include "category_frame.h"
+
+#include "entry_rules.h"
+#include "fonts.h"
+#include "messages.h"
+#include "record_store.h"
+#include "twips.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent)
+    : CaptionFrame(QStringLiteral("開支選項"), QStringLiteral("開支種類 選擇"), parent), m_store(store),
+      m_messages(messages), m_hooks(std::move(hooks)) {
+    BuildControls();
+    connect(分類內容, &QLineEdit::textChanged, this, [this] { 分類內容_Change(); });
+    connect(分類清單, &QListWidget::itemSelectionChanged, this, [this] { 分類清單_Click(); });
+    connect(新增類, &QPushButton::clicked, this, [this] { 新增類_Click(); });
+    connect(刪除類, &QPushButton::clicked, this, [this] { 刪除類_Click(); });
+    connect(上, &QPushButton::clicked, this, [this] { 上_Click(); });
+    connect(下, &QPushButton::clicked, this, [this] { 下_Click(); });
+    儲存種類.setObjectName(QStringLiteral("儲存種類"));
+    儲存種類.setSingleShot(true);
+    儲存種類.setInterval(儲存種類Interval);
+    connect(&儲存種類, &QTimer::timeout, this, [this] { 儲存種類_Timer(); });
+}
+
+void CategoryFrame::BuildControls() {
+    setGeometry(TwipsRect(120, 1800, 3015, 3135));
+    auto* label = new QLabel(QStringLiteral("新增種類名"), this);
+    label->setObjectName(QStringLiteral("新增種類名"));
+    label->move(TwipsPoint(120, 360));
+    label->adjustSize();
+    QPalette purple = label->palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    label->setPalette(purple);
+
+    分類內容 = new QLineEdit(this);
+    分類內容->setObjectName(QStringLiteral("分類內容"));
+    分類內容->setGeometry(TwipsRect(1155, 360, 1695, 285));
+    分類內容->setMaxLength(20);
+    分類內容->setValidator(new FilterValidator(&EntryRules::SafeEntryText, 分類內容));
+    new EventHook(分類內容, [this](QEvent* event) {
+        if (TypesCharacter(event) && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->text() == QStringLiteral("\"")) {
+            return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (m_hooks.hideKeypad)
+                m_hooks.hideKeypad();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                分類內容_Click();
+        } else if (IsEnterKey(event)) {
+            if (m_hooks.focusContent)
+                m_hooks.focusContent();
+            return true;
+        }
+        return false;
+    });
+
+    const auto button = [this](const char16_t* name, const QString& caption, QRect place) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromUtf16(name));
+        b->setGeometry(place);
+        b->setEnabled(false);
+        return b;
+    };
+    新增類 = button(u"新增類", QStringLiteral("新增"), TwipsRect(160, 720, 855, 615));
+    上 = button(u"上", QStringLiteral("▲"), TwipsRect(280, 1440, 615, 375));
+    下 = button(u"下", QStringLiteral("▼"), TwipsRect(280, 1800, 615, 375));
+    刪除類 = button(u"刪除類", QStringLiteral("刪除"), TwipsRect(160, 2280, 855, 615));
+
+    分類清單 = new QListWidget(this);
+    分類清單->setObjectName(QStringLiteral("分類清單"));
+    分類清單->setGeometry(TwipsRect(1155, 720, 1695, 2190));
+    分類清單->setSelectionMode(QAbstractItemView::SingleSelection);
+    分類清單->setUniformItemSizes(true);
+}
+
+void CategoryFrame::Load(const QStringList& names) {
+    QStringList kept;
+    for (const QString& name : names)
+        if (!name.isEmpty() && !kept.contains(name))
+            kept.append(name);
+    分類清單->addItems(kept);
+}
+
+bool CategoryFrame::HasSelection() const { return !分類清單->selectedItems().isEmpty(); }
+
+QString CategoryFrame::SelectedName() const {
+    const auto selected = 分類清單->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+QStringList CategoryFrame::Names() const {
+    QStringList names;
+    for (int i = 0; i < 分類清單->count(); ++i)
+        names.append(分類清單->item(i)->text());
+    return names;
+}
+
+void CategoryFrame::分類內容_Change() {
+    const QString text = 分類內容->text();
+    新增類->setEnabled(!text.isEmpty());
+    for (int i = 0; i < 分類清單->count(); ++i) {
+        if (分類清單->item(i)->text() == text) {
+            新增類->setEnabled(false);
+            分類清單->setCurrentRow(i);
+        }
+    }
+    m_hooks.updateSaveButtons();
+}
+
+void CategoryFrame::分類內容_Click() {
+    分類清單->clearSelection();
+    刪除類->setEnabled(false);
+}
+
+void CategoryFrame::分類清單_Click() {
+    if (m_hooks.hideHistory)
+        m_hooks.hideHistory();
+    分類內容->setText(SelectedName());
+    const auto selected = 分類清單->selectedItems();
+    刪除類->setEnabled(!selected.isEmpty());
+    EnableMoves();
+    m_hooks.updateSaveButtons();
+    if (!selected.isEmpty() && m_hooks.focusContentIfEmpty)
+        m_hooks.focusContentIfEmpty();
+}
+
+void CategoryFrame::EnableMoves() {
+    上->setEnabled(false);
+    下->setEnabled(false);
+    const auto selected = 分類清單->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = 分類清單->row(selected.first());
+    上->setEnabled(row > 0);
+    下->setEnabled(row < 分類清單->count() - 1);
+}
+
+void CategoryFrame::新增類_Click() {
+    const QString name = 分類內容->text();
+    if (name.isEmpty())
+        return;
+    if (const FileError error = m_store.AppendCategory(name)) {
+        // The name stays in the box and out of the list, so that the list keeps matching the file.
+        m_messages.tell(QString(), QStringLiteral("無法寫入開支種類檔，新的種類沒有加入。\n") + error.message,
+                        MessageIcon::Critical);
+        return;
+    }
+    分類清單->addItem(name);
+    分類內容->clear();
+}
+
+void CategoryFrame::刪除類_Click() {
+    const auto selected = 分類清單->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (!m_messages.askYesNo(QStringLiteral("刪除分類資料"), EntryRules::DeleteCategoryQuestion(selected.first()->text()),
+                             MessageIcon::Question))
+        return;
+    delete 分類清單->takeItem(分類清單->row(selected.first()));
+    儲存種類.start();
+}
+
+void CategoryFrame::上_Click() {
+    const auto selected = 分類清單->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = 分類清單->row(selected.first());
+    if (row <= 0)
+        return;
+    QListWidgetItem* above = 分類清單->item(row - 1);
+    const QString text = selected.first()->text();
+    selected.first()->setText(above->text());
+    above->setText(text);
+    分類清單->setCurrentRow(row - 1);
+    上->setEnabled(false);
+    下->setEnabled(false);
+    儲存種類.start();
+}
+
+void CategoryFrame::下_Click() {
+    const auto selected = 分類清單->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = 分類清單->row(selected.first());
+    if (row >= 分類清單->count() - 1)
+        return;
+    QListWidgetItem* below = 分類清單->item(row + 1);
+    const QString text = selected.first()->text();
+    selected.first()->setText(below->text());
+    below->setText(text);
+    分類清單->setCurrentRow(row + 1);
+    上->setEnabled(false);
+    下->setEnabled(false);
+    儲存種類.start();
+}
+
+void CategoryFrame::儲存種類_Timer() {
+    儲存種類.stop();
+    if (const FileError error = m_store.RewriteCategories(Names())) {
+        m_messages.tell(QString(), QStringLiteral("無法寫入開支種類檔，種類的更動沒有存檔。\n") + error.message,
+                        MessageIcon::Critical);
+    } else {
+        分類內容->clear();
+    }
+    EnableMoves();
+    刪除類->setEnabled(false);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "entry_widgets.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class Messages;
+class RecordStore;
+
+// 開支選項: the user's categories with a box for a name and buttons to add, delete and move them. The list is the
+// authority; the category file follows every change.
+class CategoryFrame final : public CaptionFrame {
+public:
+    struct Hooks {
+        std::function<void()> updateSaveButtons; // the entry window's save rule
+        std::function<void()> hideHistory;
+        std::function<void()> hideKeypad;
+        std::function<void()> focusContent;        // Enter in the name box
+        std::function<void()> focusContentIfEmpty; // after a pick the description is typed next
+    };
+
+    CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent);
+
+    // Fills the list from the names read: empty names and repeats are skipped.
+    void Load(const QStringList& names);
+    bool HasSelection() const;
+    QString SelectedName() const;
+    QStringList Names() const;
+
+    QLineEdit* 分類內容 = nullptr;
+    QListWidget* 分類清單 = nullptr;
+    QPushButton* 新增類 = nullptr;
+    QPushButton* 刪除類 = nullptr;
+    QPushButton* 上 = nullptr;
+    QPushButton* 下 = nullptr;
+    QTimer 儲存種類{this};
+    static constexpr int 儲存種類Interval = 80;
+
+private:
+    void BuildControls();
+    void 分類內容_Change();
+    void 分類內容_Click();
+    void 分類清單_Click();
+    void 新增類_Click();
+    void 刪除類_Click();
+    void 上_Click();
+    void 下_Click();
+    void 儲存種類_Timer();
+    void EnableMoves();
+
+    RecordStore& m_store;
+    Messages& m_messages;
+    Hooks m_hooks;
+};

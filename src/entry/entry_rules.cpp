@@ -1,0 +1,134 @@
+#include "entry_rules.h"
+
+#include "codec.h"
+
+namespace EntryRules {
+
+bool IsAmountNumber(QStringView text) {
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch >= u'0' && ch <= u'9')
+            ++digits;
+        else if (ch == u'.' && points == 0)
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
+bool AmountCharacterPasses(QChar ch) { return (ch >= u'0' && ch <= u'9') || ch == u'.'; }
+
+QString SafeEntryText(QStringView text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == u'"' || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            continue;
+        // A character beyond the basic plane is two code units; it is judged (and dropped) whole.
+        const qsizetype length = (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const QStringView one = text.mid(i, length);
+        if (IsCp950Text(one))
+            kept.append(one);
+        i += length - 1;
+    }
+    return kept;
+}
+
+QString DateBoxText(QStringView text) {
+    QString kept;
+    for (QChar ch : text)
+        if ((ch >= u'0' && ch <= u'9') || ch == u'年' || ch == u'月' || ch == u'日')
+            kept.append(ch);
+    return kept;
+}
+
+SaveButtons SaveButtonsFor(const SaveInputs& in) {
+    SaveButtons out;
+    if (!in.amount.isEmpty() && !in.categoryBox.isEmpty() && !in.content.isEmpty() && in.categorySelected &&
+        IsAmountNumber(in.amount)) {
+        out.save = true;
+        out.modify = in.recordLineSelected;
+    }
+    return out;
+}
+
+QStringList YearItems(int currentYear) {
+    QStringList items;
+    for (int year = 2006; year <= currentYear; ++year)
+        items.prepend(YearText(year));
+    return items;
+}
+
+QString YearText(int year) { return QString::number(year) + u'年'; }
+QString MonthText(int month) { return QString::number(month) + u'月'; }
+QString DayText(int day) { return QString::number(day) + u'日'; }
+
+QString SavedMessage(const QString& content) { return QStringLiteral("完成 [ ") + content + QStringLiteral(" ] 資料紀錄"); }
+
+QString DeleteLineQuestion(const QString& content) {
+    return QStringLiteral("是否刪除 [ ") + content + QStringLiteral(" ] 的開支出記錄嗎?");
+}
+
+QString DeleteCategoryQuestion(const QString& name) {
+    return QStringLiteral("確定刪除  [ ") + name + QStringLiteral(" ]  的種類項目嗎?");
+}
+
+QString ModifyConfirmation(const std::array<QString, 5>& oldValues, const std::array<QString, 5>& newValues) {
+    QString text = QStringLiteral("請確定是否修改以下資料");
+    for (size_t i = 0; i < oldValues.size(); ++i)
+        text += QStringLiteral("\r\n\r\n") + oldValues[i] + QStringLiteral("   ＜改成＞   ") + newValues[i];
+    return text;
+}
+
+QString NoneFoundLine(const QString& yearText, const QString& monthText) {
+    return QStringLiteral("查無 ") + yearText + monthText + QStringLiteral("份 支出記錄");
+}
+
+QString TotalCaption(Currency total) { return QStringLiteral("支出共計 ") + total.toText() + QStringLiteral(" 元"); }
+
+QString ListFrameCaption(const QString& yearText, const QString& monthText) {
+    return yearText + monthText + QStringLiteral("份 支出清單");
+}
+
+Currency MonthTotal(const MonthTable& table) {
+    Currency total;
+    for (int row = 0; row < table.recordCount && row < table.rows.size(); ++row)
+        total += Currency::FromDouble(NumberFromText(table.rows[row][3]));
+    return total;
+}
+
+int RowOfPosition(int lineCount, int position) { return lineCount - position - 1; }
+bool CanMoveUp(int position) { return position > 1; }
+bool CanMoveDown(int position, int lineCount) { return position > 0 && position < lineCount - 1; }
+
+QString WithoutTrailingSpaces(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.left(end);
+}
+
+QList<ExpenseRecord> RecordsOf(const MonthTable& table) {
+    QList<ExpenseRecord> records;
+    records.reserve(table.recordCount);
+    for (int row = 0; row < table.recordCount && row < table.rows.size(); ++row) {
+        const MonthTable::Row& cells = table.rows[row];
+        ExpenseRecord record;
+        record.day = WithoutTrailingSpaces(cells[0]);
+        record.category = WithoutTrailingSpaces(cells[1]);
+        record.content = WithoutTrailingSpaces(cells[2]);
+        record.amount = WithoutTrailingSpaces(cells[3]);
+        record.remark = WithoutTrailingSpaces(cells[4]);
+        records.append(record);
+    }
+    return records;
+}
+
+} // namespace EntryRules

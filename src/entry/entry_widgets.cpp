@@ -1,0 +1,82 @@
+#include "entry_widgets.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+CaptionFrame::CaptionFrame(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent), m_caption(caption), m_captionColor(0, 0, 192) {
+    setObjectName(name);
+}
+
+void CaptionFrame::setCaption(const QString& caption) {
+    m_caption = caption;
+    update();
+}
+
+void CaptionFrame::setCaptionColor(const QColor& color) {
+    m_captionColor = color;
+    update();
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int top = metrics.height() / 2;
+    const QRect box(0, top, width() - 2, height() - top - 2);
+    // An etched border: a shadow line and a light line beside it.
+    painter.setPen(QColor(70, 110, 150));
+    painter.drawRect(box);
+    painter.setPen(QColor(235, 248, 255));
+    painter.drawRect(box.translated(1, 1));
+    if (m_caption.isEmpty())
+        return;
+    const int textWidth = metrics.horizontalAdvance(m_caption);
+    const QRect textRect(7, 0, textWidth + 4, metrics.height());
+    painter.fillRect(textRect, palette().color(QPalette::Window));
+    QColor color = m_captionColor;
+    if (!isEnabled())
+        color.setAlpha(120);
+    painter.setPen(color);
+    painter.drawText(textRect, Qt::AlignCenter, m_caption);
+}
+
+void CaptionFrame::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+EventHook::EventHook(QObject* target, std::function<bool(QEvent*)> handler)
+    : QObject(target), m_handler(std::move(handler)) {
+    target->installEventFilter(this);
+}
+
+bool EventHook::eventFilter(QObject*, QEvent* event) { return m_handler(event); }
+
+FilterValidator::FilterValidator(std::function<QString(QStringView)> filter, QObject* parent)
+    : QValidator(parent), m_filter(std::move(filter)) {}
+
+QValidator::State FilterValidator::validate(QString& input, int& position) const {
+    const QString kept = m_filter(input);
+    if (kept != input) {
+        // The cursor stays behind what was kept of the text before it.
+        position = int(m_filter(QStringView(input).left(position)).size());
+        input = kept;
+    }
+    return Acceptable;
+}
+
+bool TypesCharacter(const QEvent* event) {
+    if (event->type() == QEvent::InputMethod)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QString text = key->text();
+    return !text.isEmpty() && text[0].isPrint();
+}
+
+bool IsEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}

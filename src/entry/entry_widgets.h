@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+#include <functional>
+
+class QEvent;
+
+// A frame with a caption in its top border, in the colour and font given, over the window's background.
+class CaptionFrame : public QWidget {
+    Q_OBJECT
+public:
+    CaptionFrame(const QString& name, const QString& caption, QWidget* parent);
+
+    void setCaption(const QString& caption);
+    const QString& caption() const { return m_caption; }
+    void setCaptionColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // A frame is no bare background: pressing on it does not drag the window.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString m_caption;
+    QColor m_captionColor;
+};
+
+// Runs a function for every event of one object; returning true eats the event. Lives as the object's child.
+class EventHook final : public QObject {
+public:
+    EventHook(QObject* target, std::function<bool(QEvent*)> handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool(QEvent*)> m_handler;
+};
+
+// Passes every text through a filter, whatever brought it (typing, pasting, an input method, the program).
+class FilterValidator final : public QValidator {
+public:
+    FilterValidator(std::function<QString(QStringView)> filter, QObject* parent);
+    State validate(QString& input, int& position) const override;
+
+private:
+    std::function<QString(QStringView)> m_filter;
+};
+
+// Whether a key event types a character (as opposed to Enter, Backspace, Tab, Escape or a shortcut).
+bool TypesCharacter(const QEvent* event);
+bool IsEnterKey(const QEvent* event);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "entry_widgets.h"
+#include "month_table.h"
+
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+
+// 支出顯示: the month list 支出清單, newest line first under the title line, and the month's total 花費共計.
+// The table, the list lines and the shown month change together, at the layout, so that a line always refers to
+// the row and the month file it was laid out from.
+class MonthListFrame final : public CaptionFrame {
+public:
+    explicit MonthListFrame(QWidget* parent);
+
+    // The month file was not found: a single line, no record line.
+    void ShowNoneFound(const QString& yearText, const QString& monthText);
+    // The month as read; shown by the next LayOut().
+    void SetRead(MonthTable table, const QString& yearText, const QString& monthText);
+    void LayOut();
+
+    // The selected list position, -1 when nothing is selected.
+    int Position() const;
+    int LineCount() const;
+    bool RecordLineSelected() const { return Position() > 0; }
+    QStringList Lines() const;
+    // Exchanges the texts of two list lines.
+    void SwapLines(int first, int second);
+
+    // Fits the frame, the list and the total to the window (twips), as 視窗底圖排列 does.
+    void Fit(int windowWidthTwips, int windowHeightTwips);
+    // The heights of the 600-pixel screen.
+    void UseShortScreen();
+
+    QListWidget* 支出清單 = nullptr;
+    QLabel* 花費共計 = nullptr;
+
+    MonthTable table;
+    QString shownYear, shownMonth; // ShownMonth
+    int selectedRecord = 0;         // SelectedRecord
+
+private:
+    void SetTotal(const QString& caption);
+    void PlaceTotal();
+
+    MonthTable m_read;
+    QString m_readYear, m_readMonth;
+};

@@ -1,0 +1,216 @@
+#include "yearly_totals.h"
+
+#include "codec.h"
+#include "field_reader.h"
+#include "number_chars.h"
+#include "numbers.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+QString MonthText(int month) { return QString::number(month) + u'月'; }
+
+// Significant digits of the shortest text that reads back as exactly this number.
+int ShortestDigits(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (ec != std::errc())
+        return 17;
+    int digits = 0;
+    for (const char* c = buffer; c != end && *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9')
+            ++digits;
+    return digits;
+}
+
+// Groups the row names by text, so that each record needs one look-up instead of one comparison per row; rows
+// that share a name share one running sum.
+class NameIndex {
+public:
+    explicit NameIndex(const QStringList& names) {
+        m_rowToName.reserve(names.size());
+        for (const QString& name : names) {
+            int found = find(name);
+            if (found < 0) {
+                found = int(m_names.size());
+                m_names.append(name);
+                m_byHash.emplace(qHash(QStringView(name)), found);
+            }
+            m_rowToName.push_back(found);
+        }
+    }
+
+    int find(QStringView name) const {
+        const auto [first, last] = m_byHash.equal_range(qHash(name));
+        for (auto it = first; it != last; ++it)
+            if (QStringView(m_names[it->second]) == name)
+                return it->second;
+        return -1;
+    }
+
+    int distinctCount() const { return int(m_names.size()); }
+    int nameOfRow(qsizetype row) const { return m_rowToName[size_t(row)]; }
+
+private:
+    QStringList m_names;
+    std::unordered_multimap<size_t, int> m_byHash;
+    std::vector<int> m_rowToName;
+};
+
+} // namespace
+
+QList<int> FindYearMonths(const RecordStore& store, const QString& yearText) {
+    QList<int> months;
+    for (int month = 1; month <= 12; ++month)
+        if (store.MonthFileExists(yearText, MonthText(month)))
+            months.append(month);
+    return months;
+}
+
+CategoryRead ReadSummaryCategories(const RecordStore& store, QStringList* names, FileError* error) {
+    const QString path = store.CategoryFilePath();
+    if (!QFileInfo(path).isFile())
+        return CategoryRead::Missing;
+    FileError readError;
+    const QByteArray bytes = ReadWholeFile(path, &readError);
+    if (readError) {
+        if (error)
+            *error = readError;
+        return CategoryRead::Failed;
+    }
+    *names = ReadFields(DecodeDataFile(bytes));
+    return CategoryRead::Read;
+}
+
+bool NameRows(const RecordStore& store, SummaryState& state, FileError* error) {
+    QStringList names;
+    switch (ReadSummaryCategories(store, &names, error)) {
+    case CategoryRead::Failed:
+        return false;
+    case CategoryRead::Missing:
+        // The rows of the last read stay in force.
+        return true;
+    case CategoryRead::Read:
+        state.categoryNames = names;
+        state.totalRow = int(names.size()) + 1;
+        return true;
+    }
+    return true;
+}
+
+double RoundToShownDigits(double value) {
+    // A whole number below 1E+15 is its own text; most amounts are, and this spares the conversion.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return value + 0.0;
+    // A number whose shortest exact text has at most 15 significant digits is its own 15-digit rounding: that text
+    // lies on the 15-digit grid and nearer to the number than half a step of it.
+    if (std::isfinite(value) && ShortestDigits(value) <= 15)
+        return value;
+    char buffer[NumberTextCapacity];
+    const int length = NumberToChars(value, buffer);
+    double rounded = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + length, rounded);
+    (void)end;
+    if (ec == std::errc::result_out_of_range)
+        return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    return ec == std::errc() ? rounded + 0.0 : 0.0;
+}
+
+bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>& yearMonths, int lastMonth,
+             const QStringList& names, YearTotals* totals, FileError* error) {
+    const NameIndex index(names);
+    // sums[name][month - 1]; a name that nothing was added to stays 0 and shows "0".
+    std::vector<std::array<double, 12>> sums(size_t(index.distinctCount()), std::array<double, 12>{});
+    qsizetype recordsRead = 0;
+    for (const int month : yearMonths) {
+        if (month < 1 || month > 12)
+            continue;
+        const QString monthText = MonthText(month);
+        // A month file that went away since the search is skipped.
+        if (!store.MonthFileExists(yearText, monthText))
+            continue;
+        FileError readError;
+        const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
+        if (readError) {
+            if (error)
+                *error = readError;
+            return false;
+        }
+        const QString text = DecodeDataFile(bytes);
+        const auto add = [&](QStringView category, QStringView amount) {
+            ++recordsRead;
+            const int name = index.find(category);
+            if (name < 0)
+                return;
+            double& cell = sums[size_t(name)][size_t(month - 1)];
+            cell = RoundToShownDigits(cell + NumberFromText(amount));
+        };
+        // Eight fields make a record; a record cut short by the end of the file keeps what it has.
+        FieldReader reader(text);
+        QStringView field, category, amount;
+        int k = 0;
+        while (reader.next(&field)) {
+            if (k == 1)
+                category = field;
+            else if (k == 3)
+                amount = field;
+            if (++k == 8) {
+                add(category, amount);
+                category = amount = QStringView();
+                k = 0;
+            }
+        }
+        if (k > 0)
+            add(category, amount);
+    }
+
+    YearTotals result;
+    result.recordsRead = recordsRead;
+    result.rows.resize(size_t(names.size()));
+    std::array<double, 12> total{};
+    for (qsizetype row = 0; row < names.size(); ++row) {
+        const auto& rowSums = sums[size_t(index.nameOfRow(row))];
+        for (int m = 0; m < 12; ++m) {
+            result.rows[size_t(row)][size_t(m)] = NumberToText(rowSums[size_t(m)]);
+            if (m < lastMonth)
+                total[size_t(m)] = RoundToShownDigits(total[size_t(m)] + rowSums[size_t(m)]);
+        }
+    }
+    result.totalFilled = recordsRead > 0 && !names.isEmpty();
+    for (int m = 0; m < 12; ++m)
+        result.total[size_t(m)] = NumberToText(total[size_t(m)]);
+    *totals = std::move(result);
+    return true;
+}
+
+int WholeTwips(double width) { return int(std::nearbyint(width)); }
+
+int NameBoxWidth(const std::vector<double>& labelWidths) {
+    int widest = NarrowestNameText;
+    for (const double width : labelWidths)
+        if (width > widest)
+            widest = WholeTwips(width);
+    return ColumnPadding + widest;
+}
+
+void WidenMonthColumns(std::array<int, 12>& monthColumnWidth, const std::array<double, 12>& labelWidths) {
+    for (size_t m = 0; m < 12; ++m)
+        if (labelWidths[m] > monthColumnWidth[m])
+            monthColumnWidth[m] = WholeTwips(labelWidths[m]);
+}
+
+std::array<MonthBox, 12> MonthBoxes(int nameBoxWidth, const std::array<int, 12>& monthColumnWidth) {
+    std::array<MonthBox, 12> boxes;
+    int left = nameBoxWidth - ColumnOverlap;
+    for (size_t m = 0; m < 12; ++m) {
+        boxes[m] = {left, ColumnPadding + monthColumnWidth[m]};
+        left += boxes[m].width - ColumnOverlap;
+    }
+    return boxes;
+}
