@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MonthTable table;
     FillMonthTable(records, table);
     FUZZ_CHECK(table.recordCount == records.size() && table.rows.size() == records.size() + 1, QString());
+    // The table read straight from the bytes holds what the record reader gives.
+    MonthTable direct;
+    FUZZ_CHECK(ReadMonthTable(store, Year, Month, direct) == table.recordCount, QString());
+    FUZZ_CHECK(direct.rows == table.rows, QString());
     const AlignedLines aligned = AlignColumns(table, table.recordCount);
     FUZZ_CHECK(aligned.lines.size() == records.size() + 1, QString());
 
