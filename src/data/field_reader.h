@@ -27,6 +27,8 @@
 template <typename View>
 class BasicFieldReader {
 public:
+    using ViewType = View;
+
     explicit BasicFieldReader(View text) : m_text(text) {}
 
     // The next field, or false at the end of the text.
@@ -113,16 +115,13 @@ using ByteFieldReader = BasicFieldReader<QByteArrayView>;
 // memory. A direct-mapped cache keyed by the field's bytes: a field that misses simply takes its slot.
 class FieldTextCache {
 public:
-    enum class Encoding { Cp950, Utf8 };
-
-    explicit FieldTextCache(Encoding encoding = Encoding::Cp950)
-        : m_slots(std::make_unique<std::array<Slot, Slots>>()), m_encoding(encoding) {}
+    FieldTextCache() : m_slots(std::make_unique<std::array<Slot, Slots>>()) {}
 
     QString get(QByteArrayView bytes) {
         if (bytes.isEmpty())
             return {};
         if (bytes.size() >= qsizetype(sizeof(Key))) // long texts rarely repeat
-            return decode(bytes);
+            return DecodeCp950(bytes);
         // The key is the length and the bytes, zero-padded, compared as three words.
         Key key{};
         auto* keyBytes = reinterpret_cast<unsigned char*>(key.words);
@@ -137,15 +136,12 @@ public:
         if (slot.key.words[0] != key.words[0] || slot.key.words[1] != key.words[1] ||
             slot.key.words[2] != key.words[2]) {
             slot.key = key;
-            slot.text = decode(bytes);
+            slot.text = DecodeCp950(bytes);
         }
         return slot.text;
     }
 
 private:
-    QString decode(QByteArrayView bytes) const {
-        return m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : DecodeCp950(bytes);
-    }
 
     struct Key {
         std::uint64_t words[3];
@@ -156,32 +152,45 @@ private:
     };
     static constexpr std::size_t Slots = 4096;
     std::unique_ptr<std::array<Slot, Slots>> m_slots;
-    Encoding m_encoding;
 };
 
-// The records of a month file straight from its bytes, with no decoded copy of the whole file in between: eight
-// fields make a record, the first `Kept` of them are decoded (a field that repeats is decoded once and shared) and
-// handed to `onRecord(std::array<QString, Kept>&&)`, the others are skipped. A record cut short by the end of the
-// file keeps what it has, its missing fields empty. A file that starts with the UTF-8 mark was saved as UTF-8 by
-// another editor: it splits alike (no byte of a UTF-8 sequence is below 80) and its fields are decoded as UTF-8.
-template <std::size_t Kept, typename OnRecord>
-void ForEachRecord(QByteArrayView bytes, OnRecord&& onRecord) {
+namespace field_reader_detail {
+
+// Eight fields make a record; the first `Kept` of them are kept (`text(field)` makes the string), the others skipped.
+template <std::size_t Kept, typename Reader, typename Text, typename OnRecord>
+void WalkRecords(Reader& reader, Text&& text, OnRecord& onRecord) {
     static_assert(Kept >= 1 && Kept <= 8);
-    const bool utf8 = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF", 3));
-    FieldTextCache cache(utf8 ? FieldTextCache::Encoding::Utf8 : FieldTextCache::Encoding::Cp950);
-    ByteFieldReader reader(utf8 ? bytes.sliced(3) : bytes);
-    QByteArrayView field;
+    typename Reader::ViewType field;
     std::array<QString, Kept> fields;
     std::size_t k = 0;
     while (reader.next(&field)) {
         if (k < Kept)
-            fields[k] = cache.get(field);
+            fields[k] = text(field);
         if (++k == 8) {
             onRecord(std::move(fields));
             fields = {};
             k = 0;
         }
     }
-    if (k > 0)
+    if (k > 0) // a record cut short by the end of the file keeps what it has
         onRecord(std::move(fields));
+}
+
+} // namespace field_reader_detail
+
+// The records of a month file, handed to `onRecord(std::array<QString, Kept>&&)` with their first `Kept` fields; a
+// record cut short by the end of the file keeps what it has, its missing fields empty. The program's own files
+// (code page 950) are read straight from the bytes, with no decoded copy of the whole file, and a field that
+// repeats is decoded once and shared; a file saved in another encoding by another editor is decoded whole first.
+template <std::size_t Kept, typename OnRecord>
+void ForEachRecord(QByteArrayView bytes, OnRecord&& onRecord) {
+    if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
+        FieldTextCache cache;
+        ByteFieldReader reader(bytes);
+        field_reader_detail::WalkRecords<Kept>(reader, [&cache](QByteArrayView f) { return cache.get(f); }, onRecord);
+    } else {
+        const QString text = DecodeDataFile(bytes);
+        FieldReader reader(text);
+        field_reader_detail::WalkRecords<Kept>(reader, [](QStringView f) { return f.toString(); }, onRecord);
+    }
 }

@@ -211,6 +211,11 @@ void MonthTableTest::readingFromBytesMatchesTheRecordReader_data() {
     QTest::newRow("bad bytes and a cut-off character")
         << QByteArray("\"\xFF\x80\",\"\x81\",\"\xC0\x5C\xA4\",\"1\",\"\",12,12,0\r\n\"\xA4");
     QTest::newRow("unbalanced quote") << QByteArray("\"1\",\"2,3,4,5,6,7,8\r\n\"9\"");
+    QTest::newRow("UTF-8 without a mark")
+        << u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\n\"5日\",\"餐費\",\"晚餐\",\"80\",\"\",12,12,0\n"_qs.toUtf8();
+    const QString utf16 = u"\"5日\",\"餐費\",\"午餐\",\"1.5\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs;
+    QTest::newRow("UTF-16 with a mark")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     QTest::newRow("UTF-8 with a byte-order mark, cut off")
         << QByteArray("\xEF\xBB\xBF" + u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",12,12,0\r\n\"6日\",\"交"_qs.toUtf8() + "\xE9");
 }
