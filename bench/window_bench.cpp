@@ -449,7 +449,7 @@ Memory MeasureChild(const QString& which, int records) {
 
 void BenchMemory(BenchReport& report) {
     const Memory empty = MeasureChild(QStringLiteral("empty"), 0);
-    report.note(QStringLiteral("an empty Qt window: resident %1 MB, of it owne %2 MB, mapped files %3 MB")
+    report.note(QStringLiteral("an empty Qt window: resident %1 MB, of it private %2 MB, mapped files %3 MB")
                     .arg(empty.rss, 0, 'f', 1)
                     .arg(empty.own, 0, 'f', 1)
                     .arg(empty.mapped, 0, 'f', 1));
@@ -462,7 +462,7 @@ void BenchMemory(BenchReport& report) {
             report.add({QStringLiteral("memory with the month shown (%1), resident").arg(window), size,
                         QString::asprintf("%.1f MB", m.rss), QString(), QStringLiteral("≤ %1 MB").arg(limit),
                         m.rss <= limit});
-            report.add({QStringLiteral("memory with the month shown (%1), owne").arg(window), size,
+            report.add({QStringLiteral("memory with the month shown (%1), private").arg(window), size,
                         QString::asprintf("%.1f MB", m.own), QString(), QStringLiteral("≤ %1 MB").arg(limit),
                         m.own <= limit});
             report.note(QStringLiteral("%1 %2: peak %3 MB; mapped files (libraries, fonts) %4 MB")
