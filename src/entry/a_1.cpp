@@ -332,6 +332,12 @@ void A_1::ConnectControls() {
     connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
     connect(修下, &QAbstractButton::clicked, this, [this] { 修下_Click(); });
     connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
+    // A click on the line already selected changes no selection, yet it is a click in the list all the same.
+    new EventHook(支出顯示->支出清單->viewport(), [this](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress)
+            數字框->HideKeypad();
+        return false;
+    });
 }
 
 void A_1::Load() {

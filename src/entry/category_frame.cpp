@@ -80,6 +80,12 @@ void CategoryFrame::BuildControls() {
     分類清單->setGeometry(TwipsRect(1155, 720, 1695, 2190));
     分類清單->setSelectionMode(QAbstractItemView::SingleSelection);
     分類清單->setUniformItemSizes(true);
+    // A click on the category already picked changes no selection, yet it takes the history away as any click does.
+    new EventHook(分類清單->viewport(), [this](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && m_hooks.hideHistory)
+            m_hooks.hideHistory();
+        return false;
+    });
 }
 
 void CategoryFrame::Load(const QStringList& names) {
