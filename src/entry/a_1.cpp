@@ -73,7 +73,7 @@ QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLe
     box->setGeometry(place);
     box->setAlignment(Qt::AlignCenter);
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        LimitTyping(box, maxLength);
     box->setValidator(new FilterValidator(&EntryRules::SafeEntryText, box));
     return box;
 }
@@ -506,7 +506,8 @@ void A_1::TellWriteFailure(const QString& what, const QString& detail) {
 }
 
 void A_1::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()))
         return QWidget::mousePressEvent(event);
     m_dragging = true;
     m_grip = event->position().toPoint();

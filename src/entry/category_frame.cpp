@@ -43,7 +43,7 @@ void CategoryFrame::BuildControls() {
     分類內容 = new QLineEdit(this);
     分類內容->setObjectName(QStringLiteral("分類內容"));
     分類內容->setGeometry(TwipsRect(1155, 360, 1695, 285));
-    分類內容->setMaxLength(20);
+    LimitTyping(分類內容, 20);
     分類內容->setValidator(new FilterValidator(&EntryRules::SafeEntryText, 分類內容));
     new EventHook(分類內容, [this](QEvent* event) {
         if (TypesCharacter(event) && event->type() == QEvent::KeyPress &&

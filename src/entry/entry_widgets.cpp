@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -82,4 +83,21 @@ bool IsEnterKey(const QEvent* event) {
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void LimitTyping(QLineEdit* box, int limit) {
+    box->setMaxLength(limit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit] {
+        if (box->maxLength() > limit && box->text().size() <= limit) {
+            const int caret = box->cursorPosition();
+            box->setMaxLength(limit);
+            box->setCursorPosition(caret);
+        }
+    });
+}
+
+void SetWholeText(QLineEdit* box, const QString& text) {
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
 }

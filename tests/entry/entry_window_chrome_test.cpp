@@ -120,6 +120,21 @@ void EntryChromeTest::dragging() {
     QCOMPARE(w.window->pos(), start + QPoint(30, 20));
     QTest::mouseRelease(w.window, Qt::LeftButton, {}, grip);
 
+    // What is not bare background does not drag, though its press reaches the window: a disabled button, the
+    // keypad's picture beside its keys.
+    QWidget* save = w.get(u"儲存"_qs);
+    QVERIFY(save->isVisible() && !save->isEnabled());
+    w.click(u"支出金額"_qs);
+    QWidget* keypad = w.get(u"數字框"_qs);
+    QVERIFY(keypad->isVisible());
+    for (const auto& [widget, at] : {std::pair{save, save->rect().center()}, std::pair{keypad, QPoint(2, 2)}}) {
+        const QPoint inWindow = widget->mapTo(w.window, at);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        SendMove(w.window, inWindow + QPoint(25, 25), Qt::LeftButton);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+        QCOMPARE(w.window->pos(), start + QPoint(30, 20));
+    }
+
     w.window->showMaximized();
     QTRY_VERIFY(w.window->isMaximized());
     QTRY_COMPARE(w.window->size(), w.window->screen()->availableGeometry().size());

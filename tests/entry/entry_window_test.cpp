@@ -47,6 +47,7 @@ private slots:
     void deletingTheOnlyLine();
     void writesGoToTheShownMonth();
     void failedAppendKeepsTheLine();
+    void recordFieldsGoInWhole();
 };
 
 void EntryWindowTest::keyboardPathWritesTheLine() {
@@ -575,6 +576,45 @@ void EntryWindowTest::failedAppendKeepsTheLine() {
     QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
     QCOMPARE(w.box(u"支出金額"_qs)->text(), u"80"_qs);
     QVERIFY(w.button(u"儲存"_qs)->isEnabled());
+}
+
+// Fields of a record longer than what the boxes let the user type are shown whole, and a modify of another field
+// writes them back unchanged; typing is held to the boxes' limits again once they are emptied.
+void EntryWindowTest::recordFieldsGoInWhole() {
+    TestContext tc;
+    const QString category = u"家庭生活用品與清潔用品類別二十二"_qs + u"ab"_qs;
+    const QString content = QString(u"長"_qs).repeated(56);
+    const QString amount = u"3.33333333333333"_qs;
+    tc.writeBytes(Categories, Cp950(CategoryLines({category})));
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, category, content, amount)));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    w.clickLine(1);
+    QCOMPARE(w.box(u"分類內容"_qs)->text(), category);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), content);
+    QCOMPARE(w.box(u"支出金額"_qs)->text(), amount);
+    QCOMPARE(w.categories()->currentItem()->text(), category);
+    QVERIFY(w.button(u"修改"_qs)->isEnabled());
+    typeText(w.box(u"備註內容"_qs), u"備註"_qs);
+    tc.messages().answers = {MessageAnswer::Yes};
+    w.button(u"修改"_qs)->click();
+    QCOMPARE(tc.readBytes(December), Cp950(Line(u"3日"_qs, category, content, amount, u"備註"_qs)));
+    QTRY_VERIFY(w.idle());
+
+    // Deleting back into the limit brings the limit back.
+    QLineEdit* box = w.box(u"支出金額"_qs);
+    w.clickLine(1);
+    QCOMPARE(box->text(), amount);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), u"3.33333333"_qs);
+    QTest::keyClicks(box, u"9"_qs);
+    QCOMPARE(box->text(), u"3.33333333"_qs);
+    box->clear();
+    QTest::keyClicks(box, u"123456789012"_qs);
+    QCOMPARE(box->text(), u"1234567890"_qs);
 }
 
 QTEST_MAIN(EntryWindowTest)
