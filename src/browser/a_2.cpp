@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "clipboard_export.h"
 #include "fonts.h"
+#include "frame_box.h"
 #include "kept_drawing.h"
 #include "picture_button.h"
 #include "print_panel.h"
@@ -129,7 +130,7 @@ void A_2::BuildControls() {
 }
 
 void A_2::BuildQueryPanel() {
-    查詢視窗 = new QGroupBox(QStringLiteral("查詢功能"), this);
+    查詢視窗 = new FrameBox(QStringLiteral("查詢功能"), this);
     查詢視窗->setObjectName(QStringLiteral("查詢視窗"));
     查詢視窗->setFont(FaceFont(PMingLiU, 12));
     查詢視窗->setAutoFillBackground(true);

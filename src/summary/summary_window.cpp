@@ -65,6 +65,8 @@ void 總和::BuildControls() {
     Label1->setPalette(labelPalette);
     Label1->move(TwipsPoint(240, 240));
     Label1->adjustSize();
+    // As wide as its text, as high as its place: the face's tall line would push the caption below the box beside it.
+    Label1->resize(Label1->width(), Twips(240));
 
     查詢年 = new QComboBox(this);
     查詢年->setObjectName(QStringLiteral("查詢年"));
@@ -84,6 +86,8 @@ void 總和::BuildControls() {
     yearPalette.setColor(QPalette::Button, QColor(255, 255, 128));
     查詢年->setPalette(yearPalette);
     查詢年->lineEdit()->setPalette(yearPalette);
+    // A narrower arrow than the platform's, so that a year text such as 「2026年」 fits the field whole.
+    查詢年->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 13px; }"));
 
     離開 = new QPushButton(this);
     離開->setObjectName(QStringLiteral("離開"));

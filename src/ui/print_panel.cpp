@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "fonts.h"
+#include "frame_box.h"
 #include "kept_drawing.h"
 #include "numbers.h"
 #include "picture_button.h"
@@ -83,8 +84,9 @@ template <typename W> W* Make(QWidget* parent, const QString& name, const QRect&
 }
 
 QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption, const QRect& place) {
-    auto* frame = Make<QGroupBox>(parent, name, place);
-    frame->setTitle(caption);
+    auto* frame = new FrameBox(caption, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(place);
     return frame;
 }
 
