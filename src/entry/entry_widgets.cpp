@@ -46,14 +46,18 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
     painter.drawText(QPoint(9, baseline), m_caption);
 }
 
-void CaptionFrame::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CaptionFrame::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 EventHook::EventHook(QObject* target, std::function<bool(QEvent*)> handler)
     : QObject(target), m_handler(std::move(handler)) {
     target->installEventFilter(this);
 }
 
-bool EventHook::eventFilter(QObject*, QEvent* event) { return m_handler(event); }
+bool EventHook::eventFilter(QObject*, QEvent* event) {
+    return m_handler(event);
+}
 
 FilterValidator::FilterValidator(std::function<QString(QStringView)> filter, QObject* parent)
     : QValidator(parent), m_filter(std::move(filter)) {}

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QStyledItemDelegate>
 
@@ -46,8 +46,8 @@ public:
         const int baseline = look.rect.top() + (look.rect.height() - ink.height()) / 2 - ink.top();
         painter->save();
         painter->setFont(font);
-        painter->setPen(look.palette.color(look.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                : QPalette::Text));
+        painter->setPen(
+            look.palette.color(look.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(look.rect);
         painter->drawText(QPoint(look.rect.left() + 3, baseline), text);
         painter->restore();
@@ -133,7 +133,9 @@ void HistoryBox::ContentClicked() {
         show();
 }
 
-void HistoryBox::MarkStale() { m_historyMark = QStringLiteral("0"); }
+void HistoryBox::MarkStale() {
+    m_historyMark = QStringLiteral("0");
+}
 
 void HistoryBox::讀取歷史檔案_Timer() {
     讀取歷史檔案.stop();
@@ -167,10 +169,9 @@ void HistoryBox::排列歷史清單_Timer() {
     歷史清單[0]->addItems(columns.left);
     歷史清單[1]->addItems(columns.right);
 
-    const HistoryLayout layout =
-        LayoutHistory(int(columns.left.size()), WidestItemTwips(columns.left), int(columns.right.size()),
-                      WidestItemTwips(columns.right), PixelsToTwips(歷史清單[0]->height()),
-                      PixelsToTwips(歷史清單[1]->height()));
+    const HistoryLayout layout = LayoutHistory(
+        int(columns.left.size()), WidestItemTwips(columns.left), int(columns.right.size()),
+        WidestItemTwips(columns.right), PixelsToTwips(歷史清單[0]->height()), PixelsToTwips(歷史清單[1]->height()));
     歷史清單[0]->setGeometry(TwipsRect(layout.left.x(), layout.left.y(), layout.left.width(), layout.left.height()));
     if (!columns.right.isEmpty()) {
         歷史清單[1]->setGeometry(

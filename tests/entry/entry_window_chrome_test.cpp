@@ -11,7 +11,9 @@
 
 namespace {
 
-OverlayButton* StripButton(const Window& w, const QString& name) { return static_cast<OverlayButton*>(w.get(name)); }
+OverlayButton* StripButton(const Window& w, const QString& name) {
+    return static_cast<OverlayButton*>(w.get(name));
+}
 
 void SendMove(QWidget* widget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
@@ -46,11 +48,11 @@ void CheckFitsTheWindow(const Window& w) {
     // The two outlines run along the window's edges, whatever its size.
     const QImage image = w.window->grab().toImage();
     const int right = size.width() - 1, bottom = size.height() - 1;
-    for (const QPoint p : {QPoint(right, bottom), QPoint(right, size.height() / 2), QPoint(size.width() / 2, bottom),
-                           QPoint(0, bottom)})
+    for (const QPoint p :
+         {QPoint(right, bottom), QPoint(right, size.height() / 2), QPoint(size.width() / 2, bottom), QPoint(0, bottom)})
         QCOMPARE(image.pixelColor(p), QColor(0, 19, 140));
-    for (const QPoint p : {QPoint(right - 1, bottom - 1), QPoint(right - 1, size.height() / 2),
-                           QPoint(size.width() / 2, bottom - 1)})
+    for (const QPoint p :
+         {QPoint(right - 1, bottom - 1), QPoint(right - 1, size.height() / 2), QPoint(size.width() / 2, bottom - 1)})
         QCOMPARE(image.pixelColor(p), QColor(255, 255, 255));
 }
 

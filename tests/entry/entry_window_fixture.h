@@ -19,8 +19,9 @@ inline const QString November = u"2026年11月份支出記錄.txt"_qs;
 inline const QString Categories = u"開支種類.txt"_qs;
 
 inline QString Line(const QString& day, const QString& category, const QString& content, const QString& amount,
-             const QString& remark = {}) {
-    return u"\"%1\",\"%2\",\"%3\",\"%4\",\"%5\",\"12\",\"12\",\"vx\"\r\n"_qs.arg(day, category, content, amount, remark);
+                    const QString& remark = {}) {
+    return u"\"%1\",\"%2\",\"%3\",\"%4\",\"%5\",\"12\",\"12\",\"vx\"\r\n"_qs.arg(day, category, content, amount,
+                                                                                 remark);
 }
 
 inline QString CategoryLines(const QStringList& names) {

@@ -8,7 +8,9 @@
 
 namespace {
 
-QString MonthFile(int year, int month) { return u"%1年%2月份支出記錄.txt"_qs.arg(year).arg(month); }
+QString MonthFile(int year, int month) {
+    return u"%1年%2月份支出記錄.txt"_qs.arg(year).arg(month);
+}
 
 QStringList Items(QListWidget* list) {
     QStringList items;
@@ -17,8 +19,12 @@ QStringList Items(QListWidget* list) {
     return items;
 }
 
-QWidget* HistoryBoxOf(const Window& w) { return w.get(u"歷史清單框"_qs); }
-QListWidget* HistoryList(const Window& w, int index) { return w.get<QListWidget>(u"歷史清單(%1)"_qs.arg(index)); }
+QWidget* HistoryBoxOf(const Window& w) {
+    return w.get(u"歷史清單框"_qs);
+}
+QListWidget* HistoryList(const Window& w, int index) {
+    return w.get<QListWidget>(u"歷史清單(%1)"_qs.arg(index));
+}
 
 // Clicks into the description box and waits for the history's steps.
 void ClickContent(const Window& w) {

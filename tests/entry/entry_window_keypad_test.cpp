@@ -21,7 +21,9 @@ int KeyIndex(const QString& token) {
     return names.value(token, -1);
 }
 
-Keypad* KeypadOf(const Window& w) { return w.get<Keypad>(u"數字框"_qs); }
+Keypad* KeypadOf(const Window& w) {
+    return w.get<Keypad>(u"數字框"_qs);
+}
 
 // Picks an item of a drop-down box from its open list, as the user does with the mouse.
 void PickFromList(QComboBox* box, int index) {
@@ -59,23 +61,38 @@ void EntryKeypadTest::keySequences_data() {
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("keypadShown");
-    QTest::newRow("no precedence") << "1 2 加 3 乘 =15 2 確定" << "30" << false;
-    QTest::newRow("division in double precision") << "1 0 除 3 乘 =3.33333333333333 1 =1" << "1" << true;
-    QTest::newRow("divided result times one") << "1 0 除 3 乘 1 確定" << "3.3333" << false;
-    QTest::newRow("confirm writes the currency") << "1 0 除 3 確定" << "3.3333" << false;
-    QTest::newRow("division by zero keeps the operand") << "5 除 0 確定" << "0" << false;
-    QTest::newRow("no operation while a new number is awaited") << "5 加 確定" << "5" << false;
-    QTest::newRow("point right after an operator is lost") << "1 2 加 . =12. 5 確定" << "17" << false;
-    QTest::newRow("delete on 125") << "1 2 5 刪" << "12" << true;
-    QTest::newRow("delete on an empty box") << "刪" << "" << true;
-    QTest::newRow("confirm on 7.") << "7 . 確定" << "7" << false;
-    QTest::newRow("confirm on 1.23456") << "1 . 2 3 4 5 6 確定" << "1.2346" << false;
-    QTest::newRow("keyboard digits after an operator join the value") << "1 2 加 kb:5 =125 確定" << "125" << false;
-    QTest::newRow("keyboard digits, then the next operator") << "1 2 加 kb:5 乘 =125 2 確定" << "250" << false;
-    QTest::newRow("Enter with an operator pending") << "1 2 加 3 Enter" << "3" << false;
-    QTest::newRow("opening again forgets the operation") << "1 2 加 3 Enter open 確定" << "3" << false;
-    QTest::newRow("a computed result beyond ten characters") << "1 0 除 3 乘 =3.33333333333333" << "3.33333333333333"
-                                                              << true;
+    QTest::newRow("no precedence") << "1 2 加 3 乘 =15 2 確定"
+                                   << "30" << false;
+    QTest::newRow("division in double precision") << "1 0 除 3 乘 =3.33333333333333 1 =1"
+                                                  << "1" << true;
+    QTest::newRow("divided result times one") << "1 0 除 3 乘 1 確定"
+                                              << "3.3333" << false;
+    QTest::newRow("confirm writes the currency") << "1 0 除 3 確定"
+                                                 << "3.3333" << false;
+    QTest::newRow("division by zero keeps the operand") << "5 除 0 確定"
+                                                        << "0" << false;
+    QTest::newRow("no operation while a new number is awaited") << "5 加 確定"
+                                                                << "5" << false;
+    QTest::newRow("point right after an operator is lost") << "1 2 加 . =12. 5 確定"
+                                                           << "17" << false;
+    QTest::newRow("delete on 125") << "1 2 5 刪"
+                                   << "12" << true;
+    QTest::newRow("delete on an empty box") << "刪"
+                                            << "" << true;
+    QTest::newRow("confirm on 7.") << "7 . 確定"
+                                   << "7" << false;
+    QTest::newRow("confirm on 1.23456") << "1 . 2 3 4 5 6 確定"
+                                        << "1.2346" << false;
+    QTest::newRow("keyboard digits after an operator join the value") << "1 2 加 kb:5 =125 確定"
+                                                                      << "125" << false;
+    QTest::newRow("keyboard digits, then the next operator") << "1 2 加 kb:5 乘 =125 2 確定"
+                                                             << "250" << false;
+    QTest::newRow("Enter with an operator pending") << "1 2 加 3 Enter"
+                                                    << "3" << false;
+    QTest::newRow("opening again forgets the operation") << "1 2 加 3 Enter open 確定"
+                                                         << "3" << false;
+    QTest::newRow("a computed result beyond ten characters") << "1 0 除 3 乘 =3.33333333333333"
+                                                             << "3.33333333333333" << true;
 }
 
 void EntryKeypadTest::keySequences() {

@@ -231,8 +231,8 @@ void EntryPrintTest::printsTheListAsItHoldsIt() {
             // Each word at its column: the list's spaces keep the columns aligned on paper, at the same margin.
             const double expected = x0 + tokens[k].second * cell;
             QVERIFY2(std::abs(printed[i][k].box.left() - expected) < 0.5,
-                     qPrintable(u"%1 at %2, expected %3"_qs.arg(tokens[k].first).arg(printed[i][k].box.left())
-                                    .arg(expected)));
+                     qPrintable(
+                         u"%1 at %2, expected %3"_qs.arg(tokens[k].first).arg(printed[i][k].box.left()).arg(expected)));
         }
     }
 }
