@@ -58,26 +58,26 @@ WindowStrip::WindowStrip(std::function<void()> minimise, std::function<void()> m
     setObjectName(QStringLiteral("視窗功能"));
     resize(TwipsSize(1425, 270));
     m_strip = SvgPixmap(QStringLiteral(":/entry/window_strip.svg"), size());
-    struct Spec {
+    struct StripButtonPlace {
         const char16_t* name;
         int left, width;
         const char* picture;
         std::function<void()> action;
     };
-    const std::array<Spec, 3> specs = {{
+    const std::array<StripButtonPlace, 3> places = {{
         {u"視窗按鈕(0)", 15, 390, "minimise", std::move(minimise)},
         {u"視窗按鈕(1)", 390, 405, "maximise", std::move(maximise)},
         {u"關閉功能", 780, 630, "close", std::move(close)},
     }};
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const Spec& spec = specs[i];
+    for (size_t i = 0; i < places.size(); ++i) {
+        const StripButtonPlace& place = places[i];
         // The holders 視窗鈕亮(i) and 視窗鈕凹(i) are 15 twips taller than the button; the button shows their top.
-        const QSize holder = TwipsSize(spec.width, 255);
-        const QString base = QStringLiteral(":/entry/window_") + QLatin1String(spec.picture);
-        auto* button = new OverlayButton(this, QString::fromUtf16(spec.name), SvgPixmap(base + QStringLiteral("_lit.svg"), holder),
+        const QSize holder = TwipsSize(place.width, 255);
+        const QString base = QStringLiteral(":/entry/window_") + QLatin1String(place.picture);
+        auto* button = new OverlayButton(this, QString::fromUtf16(place.name), SvgPixmap(base + QStringLiteral("_lit.svg"), holder),
                                          SvgPixmap(base + QStringLiteral("_pressed.svg"), holder));
-        button->setGeometry(TwipsRect(spec.left, 0, spec.width, 240));
-        button->action = spec.action;
+        button->setGeometry(TwipsRect(place.left, 0, place.width, 240));
+        button->action = place.action;
         m_buttons[i] = button;
     }
 }
