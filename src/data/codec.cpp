@@ -206,11 +206,110 @@ QString DecodeCp950(QByteArrayView bytes) {
     return text;
 }
 
+namespace {
+
+enum class Utf8Check { AsciiOnly, Valid, Invalid };
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF). Stops at the first bad byte, which in
+// a file of code page 950 is almost always its first Chinese character, so the check costs next to nothing there.
+Utf8Check CheckUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool beyondAscii = false;
+    for (qsizetype i = 0; i < n;) {
+        const std::uint8_t b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        beyondAscii = true;
+        int length = 0;
+        std::uint8_t low = 0x80, high = 0xBF; // the allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return Utf8Check::Invalid;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return Utf8Check::Invalid;
+        for (int k = 2; k < length; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return Utf8Check::Invalid;
+        }
+        i += length;
+    }
+    return beyondAscii ? Utf8Check::Valid : Utf8Check::AsciiOnly;
+}
+
+bool IsValidCp950(QByteArrayView bytes) {
+    QStringDecoder decoder(CodePageName, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError() && !EndsInLeadByte(bytes);
+}
+
+} // namespace
+
+DataFileEncoding DetectDataFileEncoding(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return DataFileEncoding::Utf8WithMark;
+    if (bytes.startsWith("\xFF\xFE"))
+        return DataFileEncoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return DataFileEncoding::Utf16BE;
+    if (CheckUtf8(bytes) == Utf8Check::Valid && !IsValidCp950(bytes))
+        return DataFileEncoding::Utf8;
+    return DataFileEncoding::Cp950;
+}
+
 QString DecodeDataFile(QByteArrayView bytes) {
-    static constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
-    if (bytes.startsWith(QByteArrayView(Utf8Bom, 3)))
+    const DataFileEncoding encoding = DetectDataFileEncoding(bytes);
+    switch (encoding) {
+    case DataFileEncoding::Cp950:
+        break;
+    case DataFileEncoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case DataFileEncoding::Utf8WithMark:
         return QString::fromUtf8(bytes.sliced(3));
+    case DataFileEncoding::Utf16LE:
+    case DataFileEncoding::Utf16BE: {
+        QStringDecoder decoder(encoding == DataFileEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return decoder(bytes.sliced(2)); // a cut-off last unit becomes U+FFFD
+    }
+    }
     return DecodeCp950(bytes);
+}
+
+bool EncodeForDataFile(QStringView text, DataFileEncoding encoding, QByteArray* out) {
+    switch (encoding) {
+    case DataFileEncoding::Cp950:
+        break;
+    case DataFileEncoding::Utf8:
+    case DataFileEncoding::Utf8WithMark:
+        *out = text.toUtf8();
+        return true;
+    case DataFileEncoding::Utf16LE:
+    case DataFileEncoding::Utf16BE: {
+        QStringEncoder encoder(encoding == DataFileEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                     : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        *out = encoder(text);
+        return true;
+    }
+    }
+    return EncodeCp950(text, out);
 }
 
 bool IsCp950Text(QStringView text) {

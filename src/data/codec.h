@@ -18,10 +18,22 @@ QByteArray EncodeCp950Lossy(QStringView text);
 // Decodes bytes of code page 950. Invalid bytes never fail: they become U+FFFD.
 QString DecodeCp950(QByteArrayView bytes);
 
-// Decodes a whole data file. The files are code page 950 without a byte-order mark; a file that starts with the
-// UTF-8 mark was saved by another editor in UTF-8 and is read as UTF-8 (without the mark), since reading those
-// bytes as code page 950 would only give nonsense. A later rewrite stores it in code page 950 again.
+// The encoding in which a data file was saved. The program writes code page 950 without a byte-order mark; a file
+// saved by another editor may be UTF-8 (with the mark or without it) or UTF-16 with its mark.
+enum class DataFileEncoding { Cp950, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
+
+// A byte-order mark decides. Without one, bytes that are valid UTF-8, hold some character beyond ASCII and are no
+// valid code page 950 are UTF-8; everything else is code page 950, so that a file of the program's own is never
+// taken for UTF-8 because its bytes happen to fit both.
+DataFileEncoding DetectDataFileEncoding(QByteArrayView bytes);
+
+// Decodes a whole data file in the encoding it was saved in (without the mark), since reading UTF-8 or UTF-16 as
+// code page 950 would only give nonsense. A later rewrite stores it in code page 950 again.
 QString DecodeDataFile(QByteArrayView bytes);
+
+// Encodes text to be added to a file saved in `encoding`, so that an append never mixes two encodings in one file
+// (no mark: the file has its own). Fails, as EncodeCp950 does, only for code page 950.
+bool EncodeForDataFile(QStringView text, DataFileEncoding encoding, QByteArray* out);
 
 // Whether every character of the text exists in code page 950.
 bool IsCp950Text(QStringView text);

@@ -25,6 +25,10 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
                             ? QStringLiteral("內容含有無法儲存的字元,資料沒有寫入檔案「%1」。").arg(name)
                             : QStringLiteral("內容含有無法儲存的字元「%1」,資料沒有寫入檔案「%2」。").arg(detail, name);
         break;
+    case Kind::UnknownContent:
+        error.message =
+            QStringLiteral("檔案「%1」中有本程式無法辨認的內容,為免遺失資料,沒有變更。請先以其他程式修正這個檔案。").arg(name);
+        break;
     case Kind::InvalidPosition:
         error.message = QStringLiteral("檔案「%1」中沒有要刪除的這筆紀錄,資料沒有變更。").arg(name);
         break;

@@ -13,6 +13,8 @@ struct FileError {
         NotRepresentable, // the text holds a character that cannot be stored (one that code page 950 lacks, or a
                           // double quote or line break, which the file format cannot carry); nothing was written
         InvalidPosition,  // a record position outside the month
+        UnknownContent,   // the file holds text that a rewrite would drop (a record shifted by a line with a field
+                          // too few or too many, in a file edited elsewhere); nothing was written
     };
 
     Kind kind = Kind::None;

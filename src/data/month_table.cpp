@@ -52,7 +52,7 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
     const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
     if (error)
         *error = readError;
-    if (bytes.startsWith("\xEF\xBB\xBF")) { // saved as UTF-8 by another editor: the general way
+    if (DetectDataFileEncoding(bytes) != DataFileEncoding::Cp950) { // saved by another editor: the general way
         FillMonthTable(ParseRecords(DecodeDataFile(bytes)), table);
         return table.recordCount;
     }

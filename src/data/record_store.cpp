@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
@@ -123,22 +124,36 @@ FileError EncodeChecked(const QString& text, const QString& path, QByteArray* by
     return {};
 }
 
-// Adds bytes at the end of a file, creating it when absent. A file whose last line lacks its line end gets one
-// first, so that the new line does not run into the last field. A failed write cuts the file back to its old size.
-FileError AppendToFile(const QString& path, const QByteArray& bytes) {
+// Adds text at the end of a file, creating it when absent, in the encoding the file was saved in: a month saved as
+// UTF-8 by another editor and then given a line of code page 950 could no longer be read whole in either. A file
+// whose last line lacks its line end gets one first, so that the new line does not run into the last field. A
+// failed write cuts the file back to its old size.
+FileError AppendToFile(const QString& path, const QString& text) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) // ReadWrite creates the file and lets us look at its last byte
+    // ReadWrite creates the file and lets us look at what it holds. Unbuffered, so that after a failed write no
+    // bytes wait in a buffer: Qt flushes before it resizes and would refuse to cut the partial line off.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return FileError::make(FileError::Kind::CannotWrite, path, file.errorString());
     const qint64 oldSize = file.size();
-    QByteArray out;
+    QString toAdd = text;
+    DataFileEncoding encoding = DataFileEncoding::Cp950;
     if (oldSize > 0) {
-        char last = 0;
-        if (!file.seek(oldSize - 1) || file.read(&last, 1) != 1)
+        const QByteArray old = file.readAll();
+        if (old.size() != oldSize)
             return FileError::make(FileError::Kind::CannotWrite, path, file.errorString());
-        if (last != '\n' && last != '\r')
-            out = "\r\n";
+        encoding = DetectDataFileEncoding(old);
+        // In code page 950 and UTF-8 no byte of a character is a CR or LF; UTF-16 has its line end in two bytes.
+        char16_t last = char16_t(std::uint8_t(old.back()));
+        if (encoding == DataFileEncoding::Utf16LE && old.size() >= 4)
+            last = char16_t(std::uint8_t(old[old.size() - 2]) | std::uint8_t(old.back()) << 8);
+        else if (encoding == DataFileEncoding::Utf16BE && old.size() >= 4)
+            last = char16_t(std::uint8_t(old[old.size() - 2]) << 8 | std::uint8_t(old.back()));
+        if (last != u'\n' && last != u'\r')
+            toAdd.prepend(QStringLiteral("\r\n"));
     }
-    out += bytes;
+    QByteArray out;
+    if (!EncodeForDataFile(toAdd, encoding, &out))
+        return FileError::make(FileError::Kind::NotRepresentable, path, FirstNonCp950Character(toAdd));
     const bool failHalfWay = CurrentFileFault() == FileFault::WriteFails;
     const qint64 toWrite = failHalfWay ? out.size() / 2 : out.size();
     const bool written = file.seek(oldSize) && file.write(out.constData(), toWrite) == toWrite && !failHalfWay &&
@@ -150,6 +165,42 @@ FileError AppendToFile(const QString& path, const QByteArray& bytes) {
     }
     file.close();
     return {};
+}
+
+// Fields 6 to 8 carry nothing when they hold what the writers write: empty, "vx" or a small whole number. Anything
+// else came from a line with a field too few or too many in a file edited elsewhere, where the reading rule shifts
+// the next line's first field into them; a rewrite would drop it.
+bool CarriesNothing(const QString& field) {
+    if (field.isEmpty() || field == u"vx")
+        return true;
+    const qsizetype digitsFrom = field.startsWith(u'-') ? 1 : 0;
+    if (field.size() == digitsFrom || field.size() - digitsFrom > 5)
+        return false;
+    for (qsizetype i = digitsFrom; i < field.size(); ++i) {
+        if (field[i] < u'0' || field[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+FileError CheckTrailingFields(const ExpenseRecord& record, const QString& path) {
+    for (const QString* field : {&record.reserved1, &record.reserved2, &record.tag}) {
+        if (!CarriesNothing(*field))
+            return FileError::make(FileError::Kind::UnknownContent, path, *field);
+    }
+    return {};
+}
+
+// The first character that a rewrite in code page 950 would turn into '?', other than U+FFFD, which stands for
+// bytes that could not be read in the first place.
+QString FirstLostCharacter(QStringView text) {
+    qsizetype from = 0;
+    for (;;) {
+        const QString bad = FirstNonCp950Character(text.sliced(from));
+        if (bad != QString(QChar::ReplacementCharacter))
+            return bad;
+        from = text.indexOf(QChar::ReplacementCharacter, from) + 1;
+    }
 }
 
 } // namespace
@@ -268,10 +319,7 @@ FileError RecordStore::AppendRecord(const QString& yearText, const QString& mont
     const QString path = MonthFilePath(yearText, monthText);
     if (FileError error = CheckRecord(record, path))
         return error;
-    QByteArray bytes;
-    if (FileError error = EncodeChecked(RecordLine(record), path, &bytes))
-        return error;
-    return AppendToFile(path, bytes);
+    return AppendToFile(path, RecordLine(record));
 }
 
 QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QString& monthText,
@@ -286,6 +334,8 @@ FileError RecordStore::RewriteMonth(const QString& yearText, const QString& mont
     QString text;
     for (const ExpenseRecord& record : records) {
         if (FileError error = CheckRecord(record, path))
+            return error;
+        if (FileError error = CheckTrailingFields(record, path))
             return error;
         text += RecordLine(record);
     }
@@ -309,11 +359,17 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
 
     QString text;
     for (int i = 0; i < records.size(); ++i) {
+        if (FileError error = CheckTrailingFields(records[i], path))
+            return error;
         if (i != position)
             text += DeletedFormLine(records[i]);
     }
     // Everything here was read from the file: bytes that were no valid code page 950 became U+FFFD and go back
-    // as '?', rather than leaving a damaged line that cannot be deleted.
+    // as '?', rather than leaving a damaged line that cannot be deleted. A real character that the page lacks
+    // (from a file saved as UTF-8 elsewhere) would be lost, so the delete refuses it.
+    const QString lost = FirstLostCharacter(text);
+    if (!lost.isEmpty())
+        return FileError::make(FileError::Kind::NotRepresentable, path, lost);
     const QByteArray bytes = EncodeCp950Lossy(text);
 
     // The month file stays as it was until the temporary file is complete; then one rename puts it in place.
@@ -360,10 +416,7 @@ FileError RecordStore::AppendCategory(const QString& name) {
     const QString path = CategoryFilePath();
     if (FileError error = CheckStorable(name, path))
         return error;
-    QByteArray bytes;
-    if (FileError error = EncodeChecked(u'"' + name + QStringLiteral("\"\r\n"), path, &bytes))
-        return error;
-    return AppendToFile(path, bytes);
+    return AppendToFile(path, u'"' + name + QStringLiteral("\"\r\n"));
 }
 
 FileError RecordStore::RewriteCategories(const QStringList& names) {

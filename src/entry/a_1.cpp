@@ -32,6 +32,12 @@ namespace {
 const QColor WindowColour(105, 200, 250);
 const QColor DateBoxColour(255, 255, 192);
 const QColor InvalidAmountColour(255, 192, 192);
+const QString DateBoxStyle = QStringLiteral(
+    "QComboBox { background: rgb(255,255,192); border: 1px solid rgb(110,130,150); padding: 0px 0px 0px 2px; }"
+    "QComboBox:disabled { background: rgb(236,236,220); color: rgb(120,120,120); }"
+    "QComboBox::drop-down { width: 13px; border-left: 1px solid rgb(150,165,180); background: rgb(226,234,242); }"
+    "QComboBox::down-arrow { image: url(:/entry/date_arrow.svg); width: 7px; height: 4px; }"
+    "QComboBox QAbstractItemView { background: rgb(255,255,192); }");
 
 // The normal look from our picture; lit, pressed and disabled derived from it, so that the four always match.
 void SetPictureLooks(PictureButton* button, const QString& resource) {
@@ -67,7 +73,7 @@ QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLe
     box->setGeometry(place);
     box->setAlignment(Qt::AlignCenter);
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        LimitTyping(box, maxLength);
     box->setValidator(new FilterValidator(&EntryRules::SafeEntryText, box));
     return box;
 }
@@ -163,11 +169,11 @@ void A_1::BuildDateFrame() {
         QPalette colours = box->palette();
         colours.setColor(QPalette::Base, DateBoxColour);
         box->setPalette(colours);
+        // The boxes are as narrow as their longest text ("2026年"): a slim arrow, so that the whole text shows.
+        box->setStyleSheet(DateBoxStyle);
         box->lineEdit()->setValidator(new FilterValidator(&EntryRules::DateBoxText, box->lineEdit()));
         // The date is chosen from the lists only: typed characters are discarded.
         new EventHook(box->lineEdit(), [](QEvent* event) { return TypesCharacter(event); });
-        // The boxes are as narrow as their longest text: no inner margin, and the text shown from its start.
-        box->lineEdit()->setTextMargins(-2, 0, -2, 0);
         connect(box, &QComboBox::editTextChanged, box, [box] { box->lineEdit()->setCursorPosition(0); });
         return box;
     };
@@ -332,6 +338,12 @@ void A_1::ConnectControls() {
     connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
     connect(修下, &QAbstractButton::clicked, this, [this] { 修下_Click(); });
     connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
+    // A click on the line already selected changes no selection, yet it is a click in the list all the same.
+    new EventHook(支出顯示->支出清單->viewport(), [this](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress)
+            數字框->HideKeypad();
+        return false;
+    });
 }
 
 void A_1::Load() {
@@ -494,7 +506,8 @@ void A_1::TellWriteFailure(const QString& what, const QString& detail) {
 }
 
 void A_1::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()))
         return QWidget::mousePressEvent(event);
     m_dragging = true;
     m_grip = event->position().toPoint();

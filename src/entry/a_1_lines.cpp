@@ -5,6 +5,7 @@
 #include "app_context.h"
 #include "category_frame.h"
 #include "entry_rules.h"
+#include "entry_widgets.h"
 #include "keypad.h"
 #include "month_list.h"
 #include "picture_button.h"
@@ -65,10 +66,10 @@ void A_1::支出清單_Click() {
         支出顯示->selectedRecord = row;
         const MonthTable::Row cells = 支出顯示->table.rows[row];
         日->setEditText(cells[0]);
-        支出內容->setText(cells[2]);
-        開支選項->分類內容->setText(cells[1]);
-        支出金額->setText(cells[3]);
-        備註內容->setText(cells[4]);
+        SetWholeText(支出內容, cells[2]);
+        SetWholeText(開支選項->分類內容, cells[1]);
+        SetWholeText(支出金額, cells[3]);
+        SetWholeText(備註內容, cells[4]);
         UpdateSaveButtons();
     } else if (功能選擇[1]->isChecked()) {
         SetEntryFramesEnabled(false);

@@ -43,7 +43,7 @@ void CategoryFrame::BuildControls() {
     分類內容 = new QLineEdit(this);
     分類內容->setObjectName(QStringLiteral("分類內容"));
     分類內容->setGeometry(TwipsRect(1155, 360, 1695, 285));
-    分類內容->setMaxLength(20);
+    LimitTyping(分類內容, 20);
     分類內容->setValidator(new FilterValidator(&EntryRules::SafeEntryText, 分類內容));
     new EventHook(分類內容, [this](QEvent* event) {
         if (TypesCharacter(event) && event->type() == QEvent::KeyPress &&
@@ -80,6 +80,12 @@ void CategoryFrame::BuildControls() {
     分類清單->setGeometry(TwipsRect(1155, 720, 1695, 2190));
     分類清單->setSelectionMode(QAbstractItemView::SingleSelection);
     分類清單->setUniformItemSizes(true);
+    // A click on the category already picked changes no selection, yet it takes the history away as any click does.
+    new EventHook(分類清單->viewport(), [this](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && m_hooks.hideHistory)
+            m_hooks.hideHistory();
+        return false;
+    });
 }
 
 void CategoryFrame::Load(const QStringList& names) {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,7 +24,11 @@ void CaptionFrame::setCaptionColor(const QColor& color) {
 void CaptionFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics(font());
-    const int top = metrics.height() / 2;
+    // The caption stands at the top of the frame by the height of its characters, not by the font's line spacing,
+    // which for the CJK faces is much taller and would push the caption into the controls below it.
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("國"));
+    const int baseline = -ink.top();
+    const int top = ink.height() / 2;
     const QRect box(0, top, width() - 2, height() - top - 2);
     // An etched border: a shadow line and a light line beside it.
     painter.setPen(QColor(70, 110, 150));
@@ -33,23 +38,26 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
     if (m_caption.isEmpty())
         return;
     const int textWidth = metrics.horizontalAdvance(m_caption);
-    const QRect textRect(7, 0, textWidth + 4, metrics.height());
-    painter.fillRect(textRect, palette().color(QPalette::Window));
+    painter.fillRect(QRect(7, 0, textWidth + 4, ink.height() + 2), palette().color(QPalette::Window));
     QColor color = m_captionColor;
     if (!isEnabled())
         color.setAlpha(120);
     painter.setPen(color);
-    painter.drawText(textRect, Qt::AlignCenter, m_caption);
+    painter.drawText(QPoint(9, baseline), m_caption);
 }
 
-void CaptionFrame::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CaptionFrame::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 EventHook::EventHook(QObject* target, std::function<bool(QEvent*)> handler)
     : QObject(target), m_handler(std::move(handler)) {
     target->installEventFilter(this);
 }
 
-bool EventHook::eventFilter(QObject*, QEvent* event) { return m_handler(event); }
+bool EventHook::eventFilter(QObject*, QEvent* event) {
+    return m_handler(event);
+}
 
 FilterValidator::FilterValidator(std::function<QString(QStringView)> filter, QObject* parent)
     : QValidator(parent), m_filter(std::move(filter)) {}
@@ -79,4 +87,21 @@ bool IsEnterKey(const QEvent* event) {
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void LimitTyping(QLineEdit* box, int limit) {
+    box->setMaxLength(limit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit] {
+        if (box->maxLength() > limit && box->text().size() <= limit) {
+            const int caret = box->cursorPosition();
+            box->setMaxLength(limit);
+            box->setCursorPosition(caret);
+        }
+    });
+}
+
+void SetWholeText(QLineEdit* box, const QString& text) {
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QEvent;
+class QLineEdit;
 
 // A frame with a caption in its top border, in the colour and font given, over the window's background.
 class CaptionFrame : public QWidget {
@@ -50,6 +51,12 @@ public:
 private:
     std::function<QString(QStringView)> m_filter;
 };
+
+// A box's character limit holds for what the user types. A text that the program puts in (a computed amount, a field
+// of a record read from the month file) goes in whole, so that nothing is cut off unseen and then written back
+// shortened; once the text fits the limit again, the limit is back.
+void LimitTyping(QLineEdit* box, int limit);
+void SetWholeText(QLineEdit* box, const QString& text);
 
 // Whether a key event types a character (as opposed to Enter, Backspace, Tab, Escape or a shortcut).
 bool TypesCharacter(const QEvent* event);

@@ -6,8 +6,11 @@
 #include "record_store.h"
 #include "twips.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QStyledItemDelegate>
 
@@ -19,13 +22,55 @@ const QColor InnerOutline(128, 128, 255);
 // One line of a list in twips: the heights of the lists allow 195 for each item.
 constexpr int ItemHeightTwips = 195;
 
-// Lines as tall as the heights of the lists allow, whatever the font's own line spacing.
+// Lines as tall as the heights of the lists allow, whatever the font's own line spacing. The CJK faces draw their
+// characters about as tall as the point size, which would leave no room between two lines of 195 twips: the text is
+// drawn a little smaller where needed, so that the characters of neighbouring lines never touch.
 class HistoryItemDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), Twips(ItemHeightTwips)};
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem look(option);
+        initStyleOption(&look, index);
+        const QString text = look.text;
+        look.text.clear();
+        const QWidget* widget = look.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
+
+        const QFont font = FittingFont(look.font, look.rect.height());
+        const QFontMetrics metrics(font);
+        const QRect ink = metrics.tightBoundingRect(QStringLiteral("國"));
+        const int baseline = look.rect.top() + (look.rect.height() - ink.height()) / 2 - ink.top();
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(
+            look.palette.color(look.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(look.rect);
+        painter->drawText(QPoint(look.rect.left() + 3, baseline), text);
+        painter->restore();
+    }
+
+private:
+    // The list's font, or a smaller size of it whose characters leave a pixel free above and below in the line.
+    QFont FittingFont(const QFont& font, int lineHeight) const {
+        if (m_fitted && m_fittedFor == font && m_fittedHeight == lineHeight)
+            return *m_fitted;
+        QFont fitted = font;
+        const int room = std::max(lineHeight - 2, 4);
+        int pixels = QFontInfo(font).pixelSize();
+        while (pixels > 6 && QFontMetrics(fitted).tightBoundingRect(QStringLiteral("國")).height() > room)
+            fitted.setPixelSize(--pixels);
+        m_fitted = fitted;
+        m_fittedFor = font;
+        m_fittedHeight = lineHeight;
+        return fitted;
+    }
+    mutable std::optional<QFont> m_fitted;
+    mutable QFont m_fittedFor;
+    mutable int m_fittedHeight = 0;
 };
 } // namespace
 
@@ -88,7 +133,9 @@ void HistoryBox::ContentClicked() {
         show();
 }
 
-void HistoryBox::MarkStale() { m_historyMark = QStringLiteral("0"); }
+void HistoryBox::MarkStale() {
+    m_historyMark = QStringLiteral("0");
+}
 
 void HistoryBox::讀取歷史檔案_Timer() {
     讀取歷史檔案.stop();
@@ -122,10 +169,9 @@ void HistoryBox::排列歷史清單_Timer() {
     歷史清單[0]->addItems(columns.left);
     歷史清單[1]->addItems(columns.right);
 
-    const HistoryLayout layout =
-        LayoutHistory(int(columns.left.size()), WidestItemTwips(columns.left), int(columns.right.size()),
-                      WidestItemTwips(columns.right), PixelsToTwips(歷史清單[0]->height()),
-                      PixelsToTwips(歷史清單[1]->height()));
+    const HistoryLayout layout = LayoutHistory(
+        int(columns.left.size()), WidestItemTwips(columns.left), int(columns.right.size()),
+        WidestItemTwips(columns.right), PixelsToTwips(歷史清單[0]->height()), PixelsToTwips(歷史清單[1]->height()));
     歷史清單[0]->setGeometry(TwipsRect(layout.left.x(), layout.left.y(), layout.left.width(), layout.left.height()));
     if (!columns.right.isEmpty()) {
         歷史清單[1]->setGeometry(

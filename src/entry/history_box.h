@@ -52,8 +52,9 @@ private:
 
     std::array<QListWidget*, 2> 歷史清單{};
     KeptDrawing* m_drawing = nullptr;
-    QTimer 讀取歷史檔案;
-    QTimer 排列歷史清單;
+    // Children of the box, so that they are found, and stopped, with the window's other steps.
+    QTimer 讀取歷史檔案{this};
+    QTimer 排列歷史清單{this};
     QString m_historyMark = QStringLiteral("0");
     // The category the lists were last built for; none while the last build found no description (so that no
     // category name, not even "999", can be mistaken for that state).

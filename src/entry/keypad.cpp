@@ -1,5 +1,6 @@
 #include "keypad.h"
 
+#include "entry_widgets.h"
 #include "svg.h"
 #include "twips.h"
 
@@ -78,8 +79,7 @@ Keypad::Keypad(QLineEdit* amountBox, QLineEdit* remarkBox, QWidget* parent)
     m_picture = SvgPixmap(QStringLiteral(":/entry/keypad.svg"), size());
     setMouseTracking(true);
     BuildHotSpots();
-    m_amount->setMaxLength(AmountTypingLimit);
-    connect(m_amount, &QLineEdit::textChanged, this, &Keypad::FitAmountLimit);
+    LimitTyping(m_amount, AmountTypingLimit);
     hide();
 }
 
@@ -156,20 +156,7 @@ void Keypad::InsertAtCaret(const QString& text) {
     m_amount->insert(text);
 }
 
-void Keypad::WriteAmount(const QString& text) {
-    if (text.size() > m_amount->maxLength())
-        m_amount->setMaxLength(int(text.size()));
-    m_amount->setText(text);
-}
-
-void Keypad::FitAmountLimit() {
-    // A computed result widened the limit; once the text fits again, typing is held to 10 characters.
-    if (m_amount->maxLength() > AmountTypingLimit && m_amount->text().size() <= AmountTypingLimit) {
-        const int caret = m_amount->cursorPosition();
-        m_amount->setMaxLength(AmountTypingLimit);
-        m_amount->setCursorPosition(caret);
-    }
-}
+void Keypad::WriteAmount(const QString& text) { SetWholeText(m_amount, text); }
 
 // Hover and press looks --------------------------------------------------------------------------------------
 

@@ -17,8 +17,7 @@ class QLineEdit;
 //
 // The amount box keeps its limit of 10 characters for what is typed, and the keypad's digit and point keys obey
 // it too; a computed result goes in whole (3.33333333333333 has 16 characters), since cutting it would silently
-// change the amount. While such a result stands, the keypad widens the box's limit to it, and narrows it back to
-// 10 as soon as the text fits again.
+// change the amount (LimitTyping).
 class Keypad : public QWidget {
     Q_OBJECT
 public:
@@ -61,7 +60,6 @@ private:
 
     void InsertAtCaret(const QString& text);
     void WriteAmount(const QString& text);
-    void FitAmountLimit();
 
     QLineEdit* m_amount;
     QLineEdit* m_remark;

@@ -1,4 +1,5 @@
 #include "a_1.h"
+#include "entry_window_fixture.h"
 #include "entry_widgets.h"
 #include "fonts.h"
 #include "test_context.h"
@@ -16,70 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 
-namespace {
-
-const QString December = u"2026年12月份支出記錄.txt"_qs;
-const QString November = u"2026年11月份支出記錄.txt"_qs;
-const QString Categories = u"開支種類.txt"_qs;
-
-QString Line(const QString& day, const QString& category, const QString& content, const QString& amount,
-             const QString& remark = {}) {
-    return u"\"%1\",\"%2\",\"%3\",\"%4\",\"%5\",\"12\",\"12\",\"vx\"\r\n"_qs.arg(day, category, content, amount, remark);
-}
-
-QString CategoryLines(const QStringList& names) {
-    QString text;
-    for (const QString& name : names)
-        text += u'"' + name + u"\"\r\n"_qs;
-    return text;
-}
-
-// One open entry window on a temporary program folder, closed at the end with no step left pending.
-struct Window {
-    explicit Window(TestContext& tc) : window(new A_1(tc.ctx())) {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->activateWindow();
-    }
-    ~Window() {
-        if (window) {
-            for (QTimer* timer : window->findChildren<QTimer*>())
-                timer->stop();
-            window->close();
-        }
-    }
-    template <class T = QWidget> T* get(const QString& name) const {
-        T* found = window->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    QLineEdit* box(const QString& name) const { return get<QLineEdit>(name); }
-    QListWidget* list() const { return get<QListWidget>(u"支出清單"_qs); }
-    QListWidget* categories() const { return get<QListWidget>(u"分類清單"_qs); }
-    QAbstractButton* button(const QString& name) const { return get<QAbstractButton>(name); }
-    QTimer* timer(const QString& name) const { return get<QTimer>(name); }
-    bool idle() const {
-        const auto timers = window->findChildren<QTimer*>();
-        return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
-    }
-    QStringList lines() const {
-        QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out.append(list()->item(i)->text());
-        return out;
-    }
-    void clickLine(QListWidget* widget, int row) const {
-        QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(row)).center());
-    }
-    void clickLine(int position) const { clickLine(list(), position); }
-    void clickCategory(int row) const { clickLine(categories(), row); }
-    void chooseMode(int index) const { button(u"功能選擇(%1)"_qs.arg(index))->click(); }
-
-    QPointer<A_1> window;
-};
-
-} // namespace
 
 class EntryWindowTest : public QObject {
     Q_OBJECT
@@ -110,6 +47,7 @@ private slots:
     void deletingTheOnlyLine();
     void writesGoToTheShownMonth();
     void failedAppendKeepsTheLine();
+    void recordFieldsGoInWhole();
 };
 
 void EntryWindowTest::keyboardPathWritesTheLine() {
@@ -638,6 +576,45 @@ void EntryWindowTest::failedAppendKeepsTheLine() {
     QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
     QCOMPARE(w.box(u"支出金額"_qs)->text(), u"80"_qs);
     QVERIFY(w.button(u"儲存"_qs)->isEnabled());
+}
+
+// Fields of a record longer than what the boxes let the user type are shown whole, and a modify of another field
+// writes them back unchanged; typing is held to the boxes' limits again once they are emptied.
+void EntryWindowTest::recordFieldsGoInWhole() {
+    TestContext tc;
+    const QString category = u"家庭生活用品與清潔用品類別二十二"_qs + u"ab"_qs;
+    const QString content = QString(u"長"_qs).repeated(56);
+    const QString amount = u"3.33333333333333"_qs;
+    tc.writeBytes(Categories, Cp950(CategoryLines({category})));
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, category, content, amount)));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    w.clickLine(1);
+    QCOMPARE(w.box(u"分類內容"_qs)->text(), category);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), content);
+    QCOMPARE(w.box(u"支出金額"_qs)->text(), amount);
+    QCOMPARE(w.categories()->currentItem()->text(), category);
+    QVERIFY(w.button(u"修改"_qs)->isEnabled());
+    typeText(w.box(u"備註內容"_qs), u"備註"_qs);
+    tc.messages().answers = {MessageAnswer::Yes};
+    w.button(u"修改"_qs)->click();
+    QCOMPARE(tc.readBytes(December), Cp950(Line(u"3日"_qs, category, content, amount, u"備註"_qs)));
+    QTRY_VERIFY(w.idle());
+
+    // Deleting back into the limit brings the limit back.
+    QLineEdit* box = w.box(u"支出金額"_qs);
+    w.clickLine(1);
+    QCOMPARE(box->text(), amount);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), u"3.33333333"_qs);
+    QTest::keyClicks(box, u"9"_qs);
+    QCOMPARE(box->text(), u"3.33333333"_qs);
+    box->clear();
+    QTest::keyClicks(box, u"123456789012"_qs);
+    QCOMPARE(box->text(), u"1234567890"_qs);
 }
 
 QTEST_MAIN(EntryWindowTest)

@@ -1,0 +1,13 @@
+// Robustness of the data layer with files that fail or come from elsewhere: one executable, one class per piece.
+#include <QCoreApplication>
+
+int RunWriteFaultsTests(int argc, char** argv);
+int RunForeignFilesTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (auto run : {RunWriteFaultsTests, RunForeignFilesTests})
+        failures += run(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
