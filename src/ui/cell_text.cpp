@@ -20,7 +20,9 @@ QFont LatinFont(const QFont& listFont) {
     return latin;
 }
 
-bool IsLatin(QStringView character) { return character.at(0).unicode() < 0x80; }
+bool IsLatin(QStringView character) {
+    return character.at(0).unicode() < 0x80;
+}
 
 // One character of the text at `i`: a surrogate pair counts as one.
 qsizetype CharacterLength(QStringView text, qsizetype i) {
@@ -37,7 +39,9 @@ CellText::CellText(const QFont& font, const QPaintDevice* device)
     : m_font(font), m_latin(LatinFont(font)), m_metrics(font, device), m_latinMetrics(m_latin, device),
       m_cell(m_metrics.horizontalAdvance(QLatin1Char('0'))) {}
 
-double CellText::width(QStringView line) const { return DisplayWidth(line) * m_cell; }
+double CellText::width(QStringView line) const {
+    return DisplayWidth(line) * m_cell;
+}
 
 double CellText::advance(QStringView character, bool latin) const {
     const char32_t key = CodePoint(character);
@@ -109,8 +113,8 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
         group = QPalette::Inactive;
-    const QColor colour = item.palette.color(
-        group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor colour =
+        item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect inner = textRect.adjusted(margin, 0, -margin, 0);
     const CellText& cells = CellsFor(item.font, widget);

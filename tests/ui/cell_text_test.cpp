@@ -53,12 +53,15 @@ std::unique_ptr<QListWidget> MakeList(double pointSize, const QStringList& lines
     return list;
 }
 
-QImage Shot(QListWidget& list) { return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Shot(QListWidget& list) {
+    return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 bool IsInk(QRgb pixel) {
     const QColor c(pixel);
     return std::abs(c.red() - Background.red()) + std::abs(c.green() - Background.green()) +
-               std::abs(c.blue() - Background.blue()) > 120;
+               std::abs(c.blue() - Background.blue()) >
+           120;
 }
 
 // The first column of pixels at or right of `from` that holds ink within the band of a row; -1 when there is none.
@@ -144,7 +147,8 @@ void CellTextTest::columnsStartAtTheirCells() {
     const QString what = QStringLiteral("header %1, line %2").arg(Describe(expected), Describe(actual));
     for (int k = 0; k < columns.size(); ++k) {
         // The header's columns stand on the grid of cells...
-        QVERIFY2(expected[k] >= 0 && std::abs(expected[k] - expected[0] - k * ColumnWidth * cell) <= 1, qPrintable(what));
+        QVERIFY2(expected[k] >= 0 && std::abs(expected[k] - expected[0] - k * ColumnWidth * cell) <= 1,
+                 qPrintable(what));
         // ...and the line's under them, whatever glyphs come before.
         QVERIFY2(std::abs(actual[k] - expected[k]) <= 1, qPrintable(what));
     }
@@ -168,7 +172,8 @@ void CellTextTest::looksAsTheStyleDraws() {
     QFETCH(bool, enabled);
     QFETCH(QColor, itemColour);
     // Lines whose glyphs fill their cells exactly look the same in cells as in the style's own text.
-    const auto list = MakeList(9, {Padded({"12/01", "餐飲", "午餐便當", "120"}), Padded({"12/02", "交通", "bus", "15"})});
+    const auto list =
+        MakeList(9, {Padded({"12/01", "餐飲", "午餐便當", "120"}), Padded({"12/02", "交通", "bus", "15"})});
     list->setFocusPolicy(Qt::StrongFocus);
     if (itemColour.isValid())
         list->item(1)->setForeground(itemColour);
@@ -187,11 +192,11 @@ void CellTextTest::looksAsTheStyleDraws() {
         for (int x = 0; x < cells.width(); ++x) {
             const QColor a(cells.pixel(x, y));
             const QColor b(plain.pixel(x, y));
-            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                             std::abs(a.blue() - b.blue())});
+            const int difference =
+                std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
             // Glyph edges on a highlight blend a shade differently when a line is drawn as a whole.
-            QVERIFY2(difference <= 40, qPrintable(QStringLiteral("(%1, %2): %3 against %4")
-                                                     .arg(x).arg(y).arg(a.name(), b.name())));
+            QVERIFY2(difference <= 40,
+                     qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(x).arg(y).arg(a.name(), b.name())));
         }
     list->close();
 }
@@ -201,7 +206,8 @@ void CellTextTest::sizeFollowsTheCells_data() {
     QTest::addColumn<int>("minimumWidth");
     QTest::newRow("plain line") << Padded({"12/01", "餐飲", "午餐便當", "120"}) << 0;
     QTest::newRow("awkward characters") << Padded({"12/01", "€°α", "—ˍ≒", "120"}) << 0;
-    QTest::newRow("wider than the list") << QString(Padded({"€", "°", "α", "—", "ˍ", "≒"}) + QStringLiteral("end")).repeated(3) << 0;
+    QTest::newRow("wider than the list")
+        << QString(Padded({"€", "°", "α", "—", "ˍ", "≒"}) + QStringLiteral("end")).repeated(3) << 0;
     QTest::newRow("narrower than the minimum") << QStringLiteral("€1") << 600;
     QTest::newRow("wider than the minimum") << Padded({"€", "°", "α", "—", "ˍ", "≒"}).repeated(3) << 300;
 }
@@ -251,7 +257,8 @@ void CellTextTest::longListShowsItsLastLines() {
     QStringList lines;
     lines.reserve(100000);
     for (int i = 0; i < 100000; ++i)
-        lines.append(Padded({QStringLiteral("1%1").arg(i), QStringLiteral("1€°"), QStringLiteral("1αβ—"), QStringLiteral("1")}));
+        lines.append(
+            Padded({QStringLiteral("1%1").arg(i), QStringLiteral("1€°"), QStringLiteral("1αβ—"), QStringLiteral("1")}));
     const auto list = MakeList(9, lines);
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list.get()));
