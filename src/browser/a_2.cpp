@@ -1,6 +1,7 @@
 #include "a_2.h"
 
 #include "app_context.h"
+#include "cell_text.h"
 #include "clipboard_export.h"
 #include "fonts.h"
 #include "frame_box.h"
@@ -17,27 +18,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
 namespace {
 
 const QColor WindowBlue(142, 171, 255);
-
-// Lets the record list scroll sideways over at least a fixed width, and over a wider line as a whole. With
-// uniform item sizes only the first line (the header, as wide as every other) is measured.
-class ExtentDelegate final : public QStyledItemDelegate {
-public:
-    ExtentDelegate(int minimumWidth, QObject* parent) : QStyledItemDelegate(parent), m_minimumWidth(minimumWidth) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(std::max(size.width(), m_minimumWidth));
-        return size;
-    }
-
-private:
-    int m_minimumWidth;
-};
 
 void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
     QPalette palette = widget->palette();
@@ -106,7 +90,9 @@ void A_2::BuildControls() {
     }
 
     紀錄清單 = MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
-    紀錄清單->setItemDelegate(new ExtentDelegate(HorizontalExtent, 紀錄清單));
+    // Drawn in cells, so that the columns stay in line whatever the glyph widths; it scrolls sideways over at least
+    // a fixed width, and over a wider line as a whole (uniform sizes: only the first line, the header, is measured).
+    紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單, HorizontalExtent));
     紀錄清單->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     轉至Excel = new SwapPictureButton(QStringLiteral("Excel"), SwapPictureButton::OnRelease::BackToNormal, this);

@@ -1,6 +1,6 @@
 #include "print_list.h"
 
-#include "codec.h"
+#include "cell_text.h"
 #include "fonts.h"
 #include "numbers.h"
 
@@ -21,32 +21,6 @@ std::optional<double> PointSize(const QString& text) {
     if (!ok || !std::isfinite(size) || size < MinimumPointSize || size > MaximumPointSize)
         return std::nullopt;
     return size;
-}
-
-// The single-byte characters of the list face come from a sister face of the same design. Print filters that
-// re-encode a document's fonts into 8-bit subsets (cairo's PostScript, on the way to a PDF printer) lose the text of
-// glyphs when one embedded face mixes Latin and Chinese; with two faces the printout stays readable text.
-QFont LatinFont(const QFont& listFont) {
-    QFont latin = listFont;
-    latin.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans Mono CJK SC"), MingLiU});
-    return latin;
-}
-
-// Draws one line in cells: every character stands at the cell of its display column, so every column that the
-// spaces pad starts where it should even where a glyph of the face is not exactly as wide as its cells.
-void DrawInCells(QPainter& painter, const QFont& font, QPointF origin, double cell, const QString& line) {
-    const QFont latin = LatinFont(font);
-    int column = 0;
-    for (qsizetype i = 0; i < line.size();) {
-        const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-        const QString character = line.mid(i, length);
-        i += length;
-        if (character != QLatin1String(" ")) {
-            painter.setFont(character.at(0).unicode() < 0x80 ? latin : font);
-            painter.drawText(QPointF(origin.x() + column * cell, origin.y()), character);
-        }
-        column += DisplayWidth(character);
-    }
 }
 
 } // namespace
@@ -105,18 +79,17 @@ bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings&
     if (!settings.title.isEmpty()) {
         font = FaceFont(MingLiU, settings.titleSize);
         painter.setFont(font);
-        const QFontMetricsF metrics(font, &printer);
+        const CellText title(font, &printer);
         top = y(PrintTopTwips);
-        DrawInCells(painter, font, QPointF(left, top + metrics.ascent()), metrics.horizontalAdvance(QLatin1Char('0')),
-                    settings.title);
-        top += metrics.lineSpacing();
+        title.draw(painter, QPointF(left, top + title.metrics().ascent()), settings.title);
+        top += title.metrics().lineSpacing();
     }
     top += QFontMetricsF(font, &printer).lineSpacing(); // the empty line
 
     font = FaceFont(MingLiU, settings.textSize);
     painter.setFont(font);
-    const QFontMetricsF metrics(font, &printer);
-    const double cell = metrics.horizontalAdvance(QLatin1Char('0'));
+    const CellText cells(font, &printer);
+    const QFontMetricsF& metrics = cells.metrics();
     // A continued page keeps the same margins: top and bottom as the title's top.
     const double bottom = pageHeight - y(PrintTopTwips);
     for (const QString& line : lines) {
@@ -131,7 +104,7 @@ bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings&
             }
             top = y(PrintTopTwips);
         }
-        DrawInCells(painter, font, QPointF(left, top + metrics.ascent()), cell, line);
+        cells.draw(painter, QPointF(left, top + metrics.ascent()), line);
         top += metrics.lineSpacing();
     }
     if (!painter.end()) {

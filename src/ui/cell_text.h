@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPointF>
+#include <QString>
+#include <QStringView>
+#include <QStyledItemDelegate>
+#include <optional>
+
+class QPainter;
+class QPaintDevice;
+
+// Lays a line of a list out in cells: one cell per unit of display width (a single-byte character takes one, a
+// double-byte character two), the cell being the face's advance of '0'. The lines pad their columns with spaces by
+// display width, and a few double-byte characters of the list face (€, °, Greek letters, dashes, …) are not two
+// Latin widths wide, or are missing and come from another face; drawn as plain text such a character would push the
+// rest of its line out of its columns. Drawn in cells, every column starts at column × cell whatever the glyphs.
+// Screen and printer share this painter, so that a printout lines up as the list does.
+class CellText {
+public:
+    // Measures on the given device (a printer, a widget), or on the screen when there is none.
+    explicit CellText(const QFont& font, const QPaintDevice* device = nullptr);
+
+    const QFont& font() const { return m_font; }
+    const QFontMetricsF& metrics() const { return m_metrics; }
+    double cell() const { return m_cell; }
+    // The width of the line in cells, in the device's units.
+    double width(QStringView line) const;
+
+    // Draws the line with its baseline starting at `origin`: every character at the cell of its display column,
+    // centred in its cells. The painter's font is left as it was.
+    void draw(QPainter& painter, QPointF origin, QStringView line) const;
+
+private:
+    double advance(QStringView character, bool latin) const;
+
+    QFont m_font;
+    QFont m_latin;
+    QFontMetricsF m_metrics;
+    QFontMetricsF m_latinMetrics;
+    double m_cell = 0;
+    mutable QHash<char32_t, double> m_advances; // glyph widths, measured once per character
+};
+
+// Paints the text of a list's items in cells (see CellText), with the background, selection, focus and colours as
+// the list's own style draws them. The item's size hint is as wide as the line in cells, at least `minimumWidth`
+// pixels, so that the list scrolls sideways over the whole line. Meant for lists with uniform item sizes: only the
+// rows in view are painted and only one row is measured, so a list of a hundred thousand lines shows at once.
+class CellLineDelegate final : public QStyledItemDelegate {
+public:
+    explicit CellLineDelegate(QObject* parent = nullptr, int minimumWidth = 0);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const CellText& CellsFor(const QFont& font, const QPaintDevice* device) const;
+
+    int m_minimumWidth;
+    mutable std::optional<CellText> m_cells; // for the font and device of the last item painted
+    mutable const QPaintDevice* m_cellsDevice = nullptr;
+};
