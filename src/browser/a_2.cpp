@@ -4,6 +4,7 @@
 #include "cell_text.h"
 #include "clipboard_export.h"
 #include "fonts.h"
+#include "list_text.h"
 #include "frame_box.h"
 #include "kept_drawing.h"
 #include "picture_button.h"
@@ -350,13 +351,7 @@ void A_2::ShowLines(const QStringList& lines) {
     紀錄清單->addItems(lines);
 }
 
-QStringList A_2::ListedLines() const {
-    QStringList lines;
-    lines.reserve(紀錄清單->count());
-    for (int i = 0; i < 紀錄清單->count(); ++i)
-        lines.append(紀錄清單->item(i)->text());
-    return lines;
-}
+QStringList A_2::ListedLines() const { return ListLines(紀錄清單); }
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {
     if (!childAt(event->position().toPoint())) {

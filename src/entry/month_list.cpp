@@ -1,7 +1,9 @@
 #include "month_list.h"
 
 #include "entry_rules.h"
+#include "cell_text.h"
 #include "fonts.h"
+#include "list_text.h"
 #include "twips.h"
 
 #include <QLabel>
@@ -18,6 +20,8 @@ MonthListFrame::MonthListFrame(QWidget* parent)
     支出清單->setSelectionMode(QAbstractItemView::SingleSelection);
     支出清單->setUniformItemSizes(true);
     支出清單->setFont(FaceFont(MingLiU, 11.25));
+    // Drawn in cells, so that the columns stay in line whatever the glyph widths of the face.
+    支出清單->setItemDelegate(new CellLineDelegate(支出清單));
     QPalette colours = 支出清單->palette();
     colours.setColor(QPalette::Base, QColor(212, 255, 212));
     colours.setColor(QPalette::Text, QColor(0, 122, 185));
@@ -69,13 +73,7 @@ int MonthListFrame::Position() const {
 
 int MonthListFrame::LineCount() const { return 支出清單->count(); }
 
-QStringList MonthListFrame::Lines() const {
-    QStringList lines;
-    lines.reserve(支出清單->count());
-    for (int i = 0; i < 支出清單->count(); ++i)
-        lines.append(支出清單->item(i)->text());
-    return lines;
-}
+QStringList MonthListFrame::Lines() const { return ListLines(支出清單); }
 
 void MonthListFrame::SwapLines(int first, int second) {
     QListWidgetItem* a = 支出清單->item(first);
