@@ -171,7 +171,10 @@ void CategoryFrame::刪除類_Click() {
     if (!m_messages.askYesNo(QStringLiteral("刪除分類資料"), EntryRules::DeleteCategoryQuestion(selected.first()->text()),
                              MessageIcon::Question))
         return;
-    delete 分類清單->takeItem(分類清單->row(selected.first()));
+    const int row = 分類清單->row(selected.first());
+    delete 分類清單->takeItem(row);
+    // The list hands the selection on to the next name; the user picked none of them.
+    分類清單->clearSelection();
     儲存種類.start();
 }
 

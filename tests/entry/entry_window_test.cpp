@@ -279,6 +279,12 @@ void EntryWindowTest::deletingACategory() {
         shown.append(w.categories()->item(i)->text());
     QCOMPARE(shown, after);
     QCOMPARE(tc.readBytes(Categories), Cp950(CategoryLines(after)));
+    // The removed name takes no other name's selection with it: nothing is picked, nothing can be moved.
+    QCOMPARE(w.categories()->selectedItems().isEmpty(), yes);
+    QCOMPARE(w.box(u"分類內容"_qs)->text(), yes ? QString() : u"交通"_qs);
+    QCOMPARE(w.button(u"上"_qs)->isEnabled(), !yes);
+    QCOMPARE(w.button(u"下"_qs)->isEnabled(), !yes);
+    QCOMPARE(w.button(u"刪除類"_qs)->isEnabled(), !yes);
 }
 
 void EntryWindowTest::movingCategories() {
