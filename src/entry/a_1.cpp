@@ -172,8 +172,13 @@ void A_1::BuildDateFrame() {
         // The boxes are as narrow as their longest text ("2026年"): a slim arrow, so that the whole text shows.
         box->setStyleSheet(DateBoxStyle);
         box->lineEdit()->setValidator(new FilterValidator(&EntryRules::DateBoxText, box->lineEdit()));
-        // The date is chosen from the lists only: typed characters are discarded.
-        new EventHook(box->lineEdit(), [](QEvent* event) { return TypesCharacter(event); });
+        // The date is chosen from the lists only: typed characters are discarded, Enter and Backspace among them
+        // (Enter would take the text as a choice from the list and read the month).
+        new EventHook(box->lineEdit(), [](QEvent* event) {
+            return TypesCharacter(event) || IsEnterKey(event) ||
+                   (event->type() == QEvent::KeyPress &&
+                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace);
+        });
         connect(box, &QComboBox::editTextChanged, box, [box] { box->lineEdit()->setCursorPosition(0); });
         return box;
     };
@@ -423,14 +428,14 @@ void A_1::功能選擇_Click(int) {
 
 void A_1::SetDateToToday() {
     const QDate today = m_ctx.today();
-    年->setEditText(EntryRules::YearText(today.year()));
-    月->setEditText(EntryRules::MonthText(today.month()));
-    日->setEditText(EntryRules::DayText(today.day()));
+    SetDateText(年, EntryRules::YearText(today.year()));
+    SetDateText(月, EntryRules::MonthText(today.month()));
+    SetDateText(日, EntryRules::DayText(today.day()));
 }
 
 void A_1::DateBox_Change(QComboBox* box, const QString& todayText) {
     if (box->currentText().isEmpty())
-        box->setEditText(todayText);
+        SetDateText(box, todayText);
 }
 
 void A_1::UpdateSaveButtons() {

@@ -65,7 +65,7 @@ void A_1::支出清單_Click() {
         EnableLineMoves();
         支出顯示->selectedRecord = row;
         const MonthTable::Row cells = 支出顯示->table.rows[row];
-        日->setEditText(cells[0]);
+        SetDateText(日, cells[0]);
         SetWholeText(支出內容, cells[2]);
         SetWholeText(開支選項->分類內容, cells[1]);
         SetWholeText(支出金額, cells[3]);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QEvent;
 class QLineEdit;
 
@@ -57,6 +58,10 @@ private:
 // shortened; once the text fits the limit again, the limit is back.
 void LimitTyping(QLineEdit* box, int limit);
 void SetWholeText(QLineEdit* box, const QString& text);
+
+// A date box's current item follows the text put in: a box whose text differs from its item takes the text as a
+// choice from the list when it loses the focus, and a choice reads the month.
+void SetDateText(QComboBox* box, const QString& text);
 
 // Whether a key event types a character (as opposed to Enter, Backspace, Tab, Escape or a shortcut).
 bool TypesCharacter(const QEvent* event);

@@ -48,6 +48,9 @@ private slots:
     void writesGoToTheShownMonth();
     void failedAppendKeepsTheLine();
     void recordFieldsGoInWhole();
+    void modes_data();
+    void modes();
+    void dateBoxesAndEnterKeys();
 };
 
 void EntryWindowTest::keyboardPathWritesTheLine() {
@@ -621,6 +624,107 @@ void EntryWindowTest::recordFieldsGoInWhole() {
     box->clear();
     QTest::keyClicks(box, u"123456789012"_qs);
     QCOMPARE(box->text(), u"1234567890"_qs);
+}
+
+void EntryWindowTest::modes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("position"); // the list line clicked, -1 for none
+    QTest::addColumn<bool>("monthEnabled");
+    QTest::addColumn<bool>("entryEnabled");
+    QTest::addColumn<bool>("saveShown");
+    QTest::addColumn<bool>("lineButtonsShown");
+    QTest::addColumn<bool>("modifyEnabled");
+    QTest::addColumn<bool>("deleteEnabled");
+    QTest::newRow("add mode") << 0 << -1 << true << true << true << false << false << false;
+    QTest::newRow("modify mode, no line") << 1 << -1 << false << false << false << true << false << false;
+    QTest::newRow("modify mode, a record line") << 1 << 1 << false << true << false << true << true << true;
+    QTest::newRow("modify mode, the title line") << 1 << 0 << false << false << false << true << false << false;
+    QTest::newRow("a record line from the add mode") << 0 << 2 << false << true << false << true << true << true;
+}
+
+void EntryWindowTest::modes() {
+    QFETCH(int, mode);
+    QFETCH(int, position);
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"早餐"_qs, u"60"_qs) +
+                                  Line(u"5日"_qs, u"餐飲"_qs, u"午餐"_qs, u"90"_qs)));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    w.chooseMode(mode);
+    if (position >= 0)
+        w.clickLine(position);
+    for (const QString& frame : {u"日期選項"_qs, u"開支選項"_qs, u"開支內容"_qs, u"開支金額"_qs, u"支出顯示"_qs,
+                                 u"備註輸入"_qs})
+        QVERIFY2(w.get(frame)->isVisible(), qPrintable(frame));
+    QTEST(w.get(u"年"_qs)->isEnabled(), "monthEnabled");
+    QTEST(w.get(u"月"_qs)->isEnabled(), "monthEnabled");
+    for (const QString& frame : {u"日期選項"_qs, u"開支選項"_qs, u"開支內容"_qs, u"備註輸入"_qs})
+        QTEST(w.get(frame)->isEnabled(), "entryEnabled");
+    QTEST(w.button(u"儲存"_qs)->isVisible(), "saveShown");
+    for (const QString& button : {u"修改"_qs, u"刪除"_qs, u"修上"_qs, u"修下"_qs})
+        QTEST(w.button(button)->isVisible(), "lineButtonsShown");
+    QTEST(w.button(u"修改"_qs)->isEnabled(), "modifyEnabled");
+    QTEST(w.button(u"刪除"_qs)->isEnabled(), "deleteEnabled");
+    QCOMPARE(w.button(u"功能選擇(1)"_qs)->isChecked(), mode == 1 || position > 0);
+    if (position > 0)
+        QCOMPARE(w.box(u"支出內容"_qs)->text(), position == 1 ? u"午餐"_qs : u"早餐"_qs);
+}
+
+// Only a choice from a date list reads the month: passing through the boxes or pressing keys in them does not, and a
+// box emptied gets today back. Enter in the description moves on only while no amount is typed. The line is saved
+// with the category picked in the list, whatever the box shows since.
+void EntryWindowTest::dateBoxesAndEnterKeys() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    Window w(tc);
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    QTRY_VERIFY(w.idle());
+    typeText(w.box(u"備註內容"_qs), u"早上"_qs);
+    for (const QString& name : {u"年"_qs, u"月"_qs, u"日"_qs}) {
+        QLineEdit* edit = w.get<QComboBox>(name)->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    w.box(u"支出內容"_qs)->setFocus();
+    QVERIFY(!w.timer(u"讀取檔案"_qs)->isActive());
+    QCOMPARE(w.get<QComboBox>(u"月"_qs)->currentText(), u"12月"_qs);
+    QCOMPARE(w.box(u"備註內容"_qs)->text(), u"早上"_qs);
+
+    for (const auto& [name, today] : {std::pair{u"年"_qs, u"2026年"_qs}, {u"月"_qs, u"12月"_qs}, {u"日"_qs, u"22日"_qs}}) {
+        auto* box = w.get<QComboBox>(name);
+        box->setCurrentIndex(2);
+        QVERIFY(box->currentText() != today);
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QCOMPARE(box->currentText(), today);
+        QTest::keyClicks(box->lineEdit(), u"7"_qs);
+        QCOMPARE(box->currentText(), today);
+    }
+    QVERIFY(!w.timer(u"讀取檔案"_qs)->isActive());
+
+    w.clickCategory(0);
+    QLineEdit* content = w.box(u"支出內容"_qs);
+    QTRY_COMPARE(QApplication::focusWidget(), content);
+    typeText(content, u"午餐"_qs);
+    w.box(u"支出金額"_qs)->setText(u"80"_qs);
+    content->setFocus();
+    QTest::keyClick(content, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), content);
+    QVERIFY(!w.get(u"數字框"_qs)->isVisible());
+
+    QLineEdit* category = w.box(u"分類內容"_qs);
+    category->setFocus();
+    category->end(false);
+    typeText(category, u"類"_qs);
+    QCOMPARE(category->text(), u"餐飲類"_qs);
+    QCOMPARE(w.categories()->selectedItems().first()->text(), u"餐飲"_qs);
+    QVERIFY(w.button(u"儲存"_qs)->isEnabled());
+    w.button(u"儲存"_qs)->click();
+    QCOMPARE(tc.readBytes(December), Cp950(Line(u"22日"_qs, u"餐飲"_qs, u"午餐"_qs, u"80"_qs, u"早上"_qs)));
+    QTRY_VERIFY(w.idle());
 }
 
 QTEST_MAIN(EntryWindowTest)
