@@ -25,7 +25,8 @@ UpdateCheck::UpdateCheck(AppContext& ctx, QWidget* host) : m_ctx(ctx), m_下載�
     // The thin border is part of the picture.
     m_啟動圖形->setGeometry(TwipsRect(840, 960, 4410, 570));
     m_啟動圖形->setPixmap(SvgPixmap(QStringLiteral(":/startup/splash.svg"), m_啟動圖形->size()));
-    m_啟動圖形->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It lies over the menu's buttons: a click on it must not reach the buttons it hides, nor drag the window.
+    m_啟動圖形->setAttribute(Qt::WA_NoMousePropagation);
     m_啟動圖形->hide();
 }
 

@@ -16,8 +16,11 @@
 
 SingleCopyGuard::SingleCopyGuard(const QString& programFolder) {
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
+    if (runtime.isEmpty()) {
+        // Never the shared temporary folder: another user could hold the lock there and keep this copy from starting.
+        runtime = DefaultMarkerFolder();
+        QDir().mkpath(runtime);
+    }
     const QByteArray key = QCryptographicHash::hash(QDir(programFolder).absolutePath().toUtf8(), QCryptographicHash::Sha256);
     m_path = runtime + QStringLiteral("/XeLorvan-") + QString::fromLatin1(key.toHex().left(16)) + QStringLiteral(".lock");
 }

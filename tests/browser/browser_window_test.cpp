@@ -9,8 +9,13 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +62,23 @@ QStringList Join(const QList<QStringList>& cells, const QList<int>& columns) {
     return lines;
 }
 
+// The printed lines that hold any text, read back from a PDF with their spaces left out (the spacing of the columns
+// comes back only roughly; NFKC, since pdftotext gives some characters as Kangxi radicals).
+QStringList PrintedLines(const QString& pdf) {
+    QProcess process;
+    process.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {u"pdftotext failed"_qs};
+    QStringList lines;
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (QString line : text.split(u'\n')) {
+        line.remove(QRegularExpression(u"\\s"_qs));
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
 const QString Export = u"完成記憶載入，請開啟 Excel 程式後，在表單處點擊滑鼠右鍵，貼上即可將完成轉移"_qs;
 const QString NothingToExport = u"清單中查無顯示資料無法將記憶載入 Excel 中"_qs;
 
@@ -91,6 +113,8 @@ private slots:
     void bigMonthsAndBigResultsAreShownWhole();
     void chromeButtonsSwapTheirPictures();
     void printButtonOpensThePanel();
+    void printsTheListAsItShows_data();
+    void printsTheListAsItShows();
     void returnShowsTheMainWindow();
 
 private:
@@ -693,6 +717,50 @@ void BrowserWindowTest::printButtonOpensThePanel() {
     button(u"查詢"_qs)->click();
     QVERIFY(query(u"查詢日期"_qs));
     QVERIFY(print->isEnabled());
+}
+
+void BrowserWindowTest::printsTheListAsItShows_data() {
+    QTest::addColumn<QList<Line>>("month");
+    QTest::addColumn<int>("pickAndQueryDay"); // the line picked for a query by day; 0: the month view
+    QTest::addColumn<QStringList>("printed");  // each printed line without its spaces
+    const QString header = u"日期類別開支內容金額備註累積花費"_qs;
+    QTest::newRow("the month, last record first")
+        << WorkedExample << 0 << QStringList{header, u"12日交通Bus15月票135"_qs, u"5日餐費午餐120120"_qs};
+    QTest::newRow("a query result, with its own running total")
+        << (WorkedExample + QList<Line>{{u"12日"_qs, u"餐費"_qs, u"晚餐"_qs, u"80"_qs, u""_qs}}) << 1
+        << QStringList{header, u"12日餐費晚餐8095"_qs, u"12日交通Bus15月票15"_qs};
+    QTest::newRow("a month without records: the header line") << QList<Line>{} << 0 << QStringList{header};
+}
+
+void BrowserWindowTest::printsTheListAsItShows() {
+    QFETCH(QList<Line>, month);
+    QFETCH(int, pickAndQueryDay);
+    QFETCH(QStringList, printed);
+    if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+        QSKIP("pdftotext is needed to read the printout back");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"out.pdf"_qs);
+    writeMonth(u"2026年12月份支出記錄"_qs, month);
+    m_test->ctx().defaultPrinter = [pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    };
+    open();
+    QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
+    if (pickAndQueryDay) {
+        clickLine(pickAndQueryDay);
+        button(u"查詢"_qs)->click();
+        QVERIFY(query(u"查詢日期"_qs));
+    }
+    button(u"列印"_qs)->click();
+    QWidget* panel = child<QWidget>(u"列印視窗"_qs);
+    QVERIFY(panel->isVisible());
+    QTest::mouseClick(panel->findChild<QWidget*>(u"確定列印"_qs), Qt::LeftButton);
+    QVERIFY2(m_test->messages().asked.isEmpty(), qPrintable(m_test->messages().asked.value(0).text));
+    QVERIFY(panel->isHidden());
+    QCOMPARE(PrintedLines(pdf), printed);
 }
 
 void BrowserWindowTest::returnShowsTheMainWindow() {

@@ -34,6 +34,14 @@ void Release(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
     SendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
+// Delivers a mouse event as the window system does: to the child under the pointer, or else the window itself.
+void SendAt(主視窗& w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWidget* receiver = w.childAt(pos);
+    if (!receiver)
+        receiver = &w;
+    SendMouse(receiver, type, receiver->mapFrom(&w, pos), button, buttons);
+}
+
 QLabel* Image(主視窗& w, const QString& name) {
     return w.findChild<QLabel*>(name);
 }
@@ -73,6 +81,7 @@ private slots:
     void stackedButtons_data();
     void stackedButtons();
     void dragByBackground();
+    void splashCoversTheButtons();
 
     void loginOpensOnMatch_data();
     void loginOpensOnMatch();
@@ -377,6 +386,40 @@ void StartupWindowTest::dragByBackground() {
     Press(w.get(), CentreOf(*w, QStringLiteral("設定功能")), Qt::RightButton);
     Move(w.get(), Bare, Qt::LeftButton);
     QCOMPARE(w->pos(), start + QPoint(30, 12));
+}
+
+void StartupWindowTest::splashCoversTheButtons() {
+    TestContext t;
+    WriteAcceptance(t);
+    WriteSettings(t, QStringLiteral("1"));
+    auto w = Start(t);
+    QLabel* splash = w->updateCheck().splash();
+    t->startUpdateCheck();
+    QTRY_VERIFY(splash->isVisible());
+    const QPoint over = splash->geometry().topLeft() + QPoint(20, 15);
+    QVERIFY(w->支出按鈕->geometry().contains(over));
+
+    // Neither the button under the splash nor the background reacts.
+    const QPoint start = w->pos();
+    SendAt(*w, QEvent::MouseButtonPress, over, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!w->支出按鈕->isHidden());
+    SendAt(*w, QEvent::MouseMove, over + QPoint(30, 5), Qt::NoButton, Qt::LeftButton);
+    SendAt(*w, QEvent::MouseButtonRelease, over + QPoint(30, 5), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->pos(), start);
+    QVERIFY(!TopLevel<>(QStringLiteral("A_1")));
+
+    // Beside the splash the button works as ever.
+    const QPoint beside = w->支出按鈕->geometry().bottomLeft() + QPoint(10, -5);
+    QVERIFY(!splash->geometry().contains(beside));
+    SendAt(*w, QEvent::MouseButtonPress, beside, Qt::LeftButton, Qt::LeftButton);
+    SendAt(*w, QEvent::MouseButtonRelease, beside, Qt::LeftButton, Qt::NoButton);
+    auto* opened = TopLevel<>(QStringLiteral("A_1"));
+    QVERIFY(opened && opened->isVisible());
+    w->updateCheck().timer().stop();
+    t->showMainWindow();
+    opened->close();
+    QTRY_VERIFY(!TopLevel<>(QStringLiteral("A_1")));
 }
 
 void StartupWindowTest::loginOpensOnMatch_data() {
