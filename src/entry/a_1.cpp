@@ -139,7 +139,7 @@ void A_1::BuildControls() {
     數字框 = new Keypad(支出金額, 備註內容, this);
     歷史清單框 = new HistoryBox(
         m_ctx, [this] { return 年->currentText(); }, [this] { return 開支選項->分類內容->text(); },
-        [this](const QString& text) { 支出內容->setText(text); }, this);
+        [this](const QString& text) { SetWholeText(支出內容, text); }, this);
     列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Entry, [this] { return 支出顯示->Lines(); }, this);
     m_drawing = new KeptDrawing(this);
 

@@ -160,25 +160,37 @@ void EntryHistoryTest::savedDescriptionOfferedFirst() {
 void EntryHistoryTest::doubleClickFillsTheDescription() {
     TestContext tc;
     tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    // A description longer than the box takes when typing, as another program may have written it.
+    const QString longText = QString(60, QChar(u'長'));
     tc.writeBytes(December, Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"午餐"_qs, u"100"_qs) +
-                                  Line(u"2日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"200"_qs)));
+                                  Line(u"2日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"200"_qs) +
+                                  Line(u"3日"_qs, u"餐飲"_qs, longText, u"300"_qs)));
     Window w(tc);
     QTRY_VERIFY(w.idle());
     PickCategory(w, u"餐飲"_qs);
     ClickContent(w);
     QListWidget* list = HistoryList(w, 0);
-    QCOMPARE(Items(list), (QStringList{u"晚餐"_qs, u"午餐"_qs}));
+    QCOMPARE(Items(list), (QStringList{longText, u"晚餐"_qs, u"午餐"_qs}));
     // As the system delivers a double click: press, release, double click, release.
-    const QPoint at = list->visualItemRect(list->item(1)).center();
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    const auto doubleClick = [list](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(2);
     QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
     QVERIFY(!HistoryBoxOf(w)->isVisible());
     // The description's own change handling ran: with an amount the line can be saved.
     w.box(u"支出金額"_qs)->setText(u"90"_qs);
     QVERIFY(w.button(u"儲存"_qs)->isEnabled());
+
+    // A picked description goes in whole: a cut one would be saved shortened.
+    ClickContent(w);
+    QVERIFY(HistoryBoxOf(w)->isVisible());
+    doubleClick(0);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), longText);
 }
 
 void EntryHistoryTest::hidden_data() {
