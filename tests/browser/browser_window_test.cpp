@@ -1,5 +1,6 @@
 #include "a_2.h"
 #include "kept_drawing.h"
+#include "print_support.h"
 #include "swap_picture_button.h"
 #include "test_context.h"
 
@@ -9,13 +10,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -58,23 +55,6 @@ QStringList Join(const QList<QStringList>& cells, const QList<int>& columns) {
         for (int k : columns)
             line += row.at(k);
         lines << line;
-    }
-    return lines;
-}
-
-// The printed lines that hold any text, read back from a PDF with their spaces left out (the spacing of the columns
-// comes back only roughly; NFKC, since pdftotext gives some characters as Kangxi radicals).
-QStringList PrintedLines(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {u"pdftotext failed"_qs};
-    QStringList lines;
-    const QString text = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (QString line : text.split(u'\n')) {
-        line.remove(QRegularExpression(u"\\s"_qs));
-        if (!line.isEmpty())
-            lines << line;
     }
     return lines;
 }
@@ -738,15 +718,9 @@ void BrowserWindowTest::printsTheListAsItShows() {
     QFETCH(QStringList, printed);
     if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
         QSKIP("pdftotext is needed to read the printout back");
-    QTemporaryDir out;
-    const QString pdf = out.filePath(u"out.pdf"_qs);
+    PrintTarget target(PrintTarget::Via::PdfFile);
     writeMonth(u"2026年12月份支出記錄"_qs, month);
-    m_test->ctx().defaultPrinter = [pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    };
+    target.serve(*m_test);
     open();
     QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
     if (pickAndQueryDay) {
@@ -760,7 +734,7 @@ void BrowserWindowTest::printsTheListAsItShows() {
     QTest::mouseClick(panel->findChild<QWidget*>(u"確定列印"_qs), Qt::LeftButton);
     QVERIFY2(m_test->messages().asked.isEmpty(), qPrintable(m_test->messages().asked.value(0).text));
     QVERIFY(panel->isHidden());
-    QCOMPARE(PrintedLines(pdf), printed);
+    QCOMPARE(ReadPdfTextLines(target.pdf()), printed);
 }
 
 void BrowserWindowTest::returnShowsTheMainWindow() {

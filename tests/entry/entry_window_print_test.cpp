@@ -2,138 +2,14 @@
 // from the PDF (through the CUPS queue of the test run when there is one, otherwise a PDF file).
 #include "entry_window_fixture.h"
 #include "fonts.h"
+#include "print_support.h"
 #include "twips.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cmath>
 
 namespace {
-
-struct Word {
-    QString text;
-    QRectF box; // points
-};
-using PrintedLine = QList<Word>;
-
-// The words of every page of a PDF, grouped into lines by their height on the page, NFKC-normalised (pdftotext
-// gives some characters as Kangxi radicals).
-QList<PrintedLine> ReadPdfLines(const QString& path) {
-    QProcess process;
-    process.start(u"pdftotext"_qs, {u"-bbox"_qs, path, u"-"_qs});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    static const QRegularExpression item(
-        uR"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_qs);
-    QList<QList<Word>> pages;
-    const QString xml = QString::fromUtf8(process.readAllStandardOutput());
-    for (auto it = item.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(1).isEmpty()) {
-            pages.append(QList<Word>());
-        } else if (!pages.isEmpty()) {
-            pages.last().append({m.captured(5).normalized(QString::NormalizationForm_KC),
-                                 QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-        }
-    }
-    QList<PrintedLine> lines;
-    for (QList<Word>& words : pages) {
-        std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-            if (std::abs(a.box.top() - b.box.top()) > 1.0)
-                return a.box.top() < b.box.top();
-            return a.box.left() < b.box.left();
-        });
-        const qsizetype pageStart = lines.size();
-        for (const Word& word : words) {
-            if (lines.size() == pageStart || std::abs(lines.last().first().box.top() - word.box.top()) > 1.0)
-                lines.append(PrintedLine());
-            lines.last().append(word);
-        }
-    }
-    return lines;
-}
-
-// The words of a list line with the display column at which each starts (a Chinese character is two columns).
-QList<QPair<QString, int>> Tokens(const QString& line) {
-    QList<QPair<QString, int>> tokens;
-    int column = 0;
-    QString word;
-    int start = 0;
-    for (const QChar ch : line) {
-        if (ch == u' ') {
-            if (!word.isEmpty())
-                tokens.append({word, start});
-            word.clear();
-            ++column;
-            continue;
-        }
-        if (word.isEmpty())
-            start = column;
-        word += ch;
-        column += ch.unicode() < 0x80 ? 1 : 2;
-    }
-    if (!word.isEmpty())
-        tokens.append({word, start});
-    return tokens;
-}
-
-bool CupsQueueEmpty() {
-    QProcess process;
-    process.start(u"lpstat"_qs, {u"-o"_qs});
-    return process.waitForFinished(10000) && process.exitCode() == 0 &&
-           process.readAllStandardOutput().trimmed().isEmpty();
-}
-
-// The default printer of the test: the CUPS queue of the run, or a PDF file.
-class PrintTarget {
-public:
-    PrintTarget() : m_docName(u"xlentry%1"_qs.arg(QCoreApplication::applicationPid())) {
-        const QString queue = qEnvironmentVariable("XL_TEST_CUPS_PRINTER");
-        if (!queue.isEmpty())
-            m_info = QPrinterInfo::printerInfo(queue);
-    }
-    ~PrintTarget() {
-        if (!m_info.isNull() && !m_pdf.isEmpty())
-            QFile::remove(m_pdf);
-    }
-    std::unique_ptr<QPrinter> make() {
-        ++made;
-        auto printer = m_info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                                       : std::make_unique<QPrinter>(m_info, QPrinter::HighResolution);
-        if (m_info.isNull()) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(m_dir.path() + u"/out.pdf"_qs);
-        }
-        printer->setDocName(m_docName);
-        return printer;
-    }
-    QString pdf() {
-        if (m_info.isNull())
-            return m_dir.path() + u"/out.pdf"_qs;
-        for (int i = 0; i < 600 && !CupsQueueEmpty(); ++i)
-            QTest::qWait(100);
-        const QDir out(qEnvironmentVariable("XL_TEST_CUPS_OUT"));
-        const QStringList found = out.entryList({u"*-"_qs + m_docName + u".pdf"_qs});
-        if (found.size() == 1)
-            m_pdf = out.filePath(found.first());
-        return m_pdf;
-    }
-    int made = 0;
-
-private:
-    QString m_docName;
-    QPrinterInfo m_info;
-    QTemporaryDir m_dir;
-    QString m_pdf;
-};
 
 void PickFromList(QComboBox* box, int index) {
     box->showPopup();
@@ -189,7 +65,7 @@ void EntryPrintTest::printButtonFollowsTheReading() {
 void EntryPrintTest::printsTheListAsItHoldsIt() {
     TestContext tc;
     PrintTarget target;
-    tc->defaultPrinter = [&target] { return target.make(); };
+    target.serve(tc);
     tc.writeBytes(December, Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"早餐"_qs, u"60"_qs) +
                                   Line(u"12日"_qs, u"交通"_qs, u"Taxi 計程車"_qs, u"125.5"_qs, u"回家"_qs) +
                                   Line(u"20日"_qs, u"娛樂"_qs, u"電影"_qs, u"300"_qs)));

@@ -2,21 +2,14 @@
 // otherwise through a PDF file.
 #include "fonts.h"
 #include "print_panel.h"
+#include "print_support.h"
 #include "test_context.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <memory>
+#include <cmath>
 
 namespace {
 
@@ -27,186 +20,12 @@ const QStringList WorkedExample = {
     QStringLiteral("5日   餐費  午餐      120         120       "),
 };
 
-struct Word {
-    QString text;
-    QRectF box; // points, from the top left corner of the page
-};
-using Line = QList<Word>;
-struct Page {
-    QSizeF size;
-    QList<Line> lines;
-    QList<Word> words; // in pdftotext's order
-};
-
-// The words of a PDF with their boxes, grouped into lines, by pdftotext. Its text is NFKC-normalised: it gives
-// some characters as their Kangxi radicals.
-QList<Page> ReadPdf(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    const QString xml = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression item(QStringLiteral(
-        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Page> pages;
-    for (auto it = item.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}, {}});
-            continue;
-        }
-        if (pages.isEmpty())
-            continue;
-        QString text = m.captured(7);
-        text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
-        text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
-        pages.last().words.append({text.normalized(QString::NormalizationForm_KC),
-                                   QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
-                                          QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))});
-    }
-    // pdftotext gives the words in its own reading order: put them into lines by their height on the page.
-    for (Page& page : pages) {
-        QList<Word> words = page.words;
-        std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-            if (std::abs(a.box.top() - b.box.top()) > 1.0)
-                return a.box.top() < b.box.top();
-            return a.box.left() < b.box.left();
-        });
-        for (const Word& word : words) {
-            if (page.lines.isEmpty() || std::abs(page.lines.last().first().box.top() - word.box.top()) > 1.0)
-                page.lines.append(Line());
-            page.lines.last().append(word);
-        }
-    }
-    return pages;
-}
-
-QStringList Texts(const Line& line) {
+QStringList Texts(const PrintedLine& line) {
     QStringList texts;
-    for (const Word& word : line)
+    for (const PrintedWord& word : line)
         texts.append(word.text);
     return texts;
 }
-
-// The words of a list line with the column at which each starts.
-QList<QPair<QString, int>> Tokens(const QString& line) {
-    QList<QPair<QString, int>> tokens;
-    int column = 0;
-    QString word;
-    int start = 0;
-    for (QChar ch : line) {
-        if (ch == u' ') {
-            if (!word.isEmpty())
-                tokens.append({word, start});
-            word.clear();
-            ++column;
-            continue;
-        }
-        if (word.isEmpty())
-            start = column;
-        word += ch;
-        column += ch.unicode() < 0x80 ? 1 : 2; // the example's characters: ASCII or double-byte
-    }
-    if (!word.isEmpty())
-        tokens.append({word, start});
-    return tokens;
-}
-
-// What the printer was asked for by the run, kept when the panel lets go of it.
-struct PrinterRecord {
-    int copies = 0;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QRectF printable; // points
-};
-
-class RecordingPrinter : public QPrinter {
-public:
-    RecordingPrinter(const QPrinterInfo& info, PrinterRecord* record)
-        : QPrinter(info, QPrinter::HighResolution), m_record(record) {}
-    explicit RecordingPrinter(PrinterRecord* record) : QPrinter(QPrinter::HighResolution), m_record(record) {}
-    ~RecordingPrinter() override {
-        m_record->copies = copyCount();
-        m_record->orientation = pageLayout().orientation();
-        m_record->printable = pageLayout().paintRect(QPageLayout::Point);
-    }
-
-private:
-    PrinterRecord* m_record;
-};
-
-bool CupsQueueEmpty() {
-    QProcess process;
-    process.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
-    return process.waitForFinished(10000) && process.exitCode() == 0 &&
-           process.readAllStandardOutput().trimmed().isEmpty();
-}
-
-// The printer of the test run: the CUPS queue that tools/with-test-services set up, or a PDF file.
-class PrintTarget {
-public:
-    PrintTarget() {
-        static int count = 0;
-        m_docName = QStringLiteral("xlprint%1n%2").arg(QCoreApplication::applicationPid()).arg(++count);
-        const QString queue = qEnvironmentVariable("XL_TEST_CUPS_PRINTER");
-        if (!queue.isEmpty())
-            m_info = QPrinterInfo::printerInfo(queue);
-    }
-    ~PrintTarget() {
-        if (!m_cupsPdf.isEmpty())
-            QFile::remove(m_cupsPdf);
-    }
-
-    bool cups() const { return !m_info.isNull(); }
-    QString docName() const { return m_docName; }
-    PrinterRecord record;
-
-    std::unique_ptr<QPrinter> make() {
-        std::unique_ptr<QPrinter> printer;
-        if (cups()) {
-            printer = std::make_unique<RecordingPrinter>(m_info, &record);
-        } else {
-            printer = std::make_unique<RecordingPrinter>(&record);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(m_dir.path() + QStringLiteral("/out.pdf"));
-        }
-        printer->setDocName(m_docName);
-        return printer;
-    }
-
-    // The printed PDF, once the job is through. XL_TEST_KEEP_PDF names a folder that keeps a copy to look at.
-    QString pdf() {
-        const QString path = printedPdf();
-        const QString keep = qEnvironmentVariable("XL_TEST_KEEP_PDF");
-        if (!keep.isEmpty() && !path.isEmpty()) {
-            QString name = QStringLiteral("%1-%2.pdf").arg(QTest::currentTestFunction(), QTest::currentDataTag());
-            name.replace(u' ', u'_');
-            QFile::remove(keep + u'/' + name);
-            QFile::copy(path, keep + u'/' + name);
-        }
-        return path;
-    }
-
-private:
-    QString printedPdf() {
-        if (!cups())
-            return m_dir.path() + QStringLiteral("/out.pdf");
-        if (!m_cupsPdf.isEmpty())
-            return m_cupsPdf;
-        const QDir out(qEnvironmentVariable("XL_TEST_CUPS_OUT"));
-        for (int i = 0; i < 600 && !CupsQueueEmpty(); ++i)
-            QTest::qWait(100);
-        const QStringList found = out.entryList({QStringLiteral("*-") + m_docName + QStringLiteral(".pdf")});
-        if (found.size() == 1)
-            m_cupsPdf = out.filePath(found.first());
-        return m_cupsPdf;
-    }
-
-private:
-    QString m_docName;
-    QPrinterInfo m_info;
-    QTemporaryDir m_dir;
-    QString m_cupsPdf;
-};
 
 struct PanelFields {
     QString title;
@@ -220,7 +39,7 @@ struct PanelFields {
 QList<ScriptedMessages::Asked> PrintThroughPanel(PrintTarget& target, const QStringList& lines,
                                                  const PanelFields& fields) {
     TestContext test;
-    test->defaultPrinter = [&target] { return target.make(); };
+    target.serve(test);
     QWidget window;
     window.resize(800, 675);
     auto* panel = new PrintPanel(
@@ -242,13 +61,13 @@ constexpr double MarginPoints = 300.0 / 20; // 300 twips
 
 // Whether a word's box starts at a line whose top is `lineTop`: the top of the box lies between the line's top and
 // the top of the glyphs, depending on the ascent that the PDF's producer gives the face.
-bool StartsLineAt(const Word& word, double lineTop, double size) {
+bool StartsLineAt(const PrintedWord& word, double lineTop, double size) {
     const double offset = word.box.top() - lineTop;
     return offset > -0.5 && offset < 0.35 * size;
 }
 
-const Word* FindWord(const Page& page, const QString& text) {
-    for (const Word& word : page.words)
+const PrintedWord* FindWord(const PrintedPage& page, const QString& text) {
+    for (const PrintedWord& word : page.words)
         if (word.text == text)
             return &word;
     return nullptr;
@@ -292,14 +111,14 @@ void PrintTest::listLinesAlignedAtTheMargin() {
     const auto asked = PrintThroughPanel(target, lines, fields);
     QVERIFY2(asked.isEmpty(), asked.isEmpty() ? "" : qPrintable(asked.first().text));
 
-    const QList<Page> pages = ReadPdf(target.pdf());
+    const QList<PrintedPage> pages = ReadPdf(target.pdf());
     QCOMPARE(pages.size(), 1);
     const QRectF printable = target.record.printable;
-    QList<Line> printed = pages[0].lines;
+    QList<PrintedLine> printed = pages[0].lines;
     QVERIFY(!printed.isEmpty());
     const double size = textSize.toDouble();
     if (!title.isEmpty()) {
-        const Line titleLine = printed.takeFirst();
+        const PrintedLine titleLine = printed.takeFirst();
         QCOMPARE(Texts(titleLine), QStringList{title});
         QVERIFY2(std::abs(titleLine[0].box.left() - printable.left() - MarginPoints) < 1.0,
                  qPrintable(QString::number(titleLine[0].box.left())));
@@ -325,7 +144,7 @@ void PrintTest::listLinesAlignedAtTheMargin() {
         const auto tokens = Tokens(lines[i]);
         QCOMPARE(printed[i].size(), tokens.size());
         for (int k = 0; k < tokens.size(); ++k) {
-            const Word& word = printed[i][k];
+            const PrintedWord& word = printed[i][k];
             QCOMPARE(word.text, tokens[k].first);
             // Every column starts at its cell: the columns line up under the header.
             const double expected = x0 + tokens[k].second * cell;
@@ -344,12 +163,12 @@ void PrintTest::longListContinuesOnTheNextPage() {
     const auto asked = PrintThroughPanel(target, lines, {});
     QVERIFY(asked.isEmpty());
 
-    const QList<Page> pages = ReadPdf(target.pdf());
+    const QList<PrintedPage> pages = ReadPdf(target.pdf());
     QCOMPARE(pages.size(), 2);
     const QRectF printable = target.record.printable;
     QStringList printed;
-    for (const Page& page : pages) {
-        for (const Line& line : page.lines) {
+    for (const PrintedPage& page : pages) {
+        for (const PrintedLine& line : page.lines) {
             QVERIFY(std::abs(line[0].box.left() - printable.left() - MarginPoints) < 0.3);
             printed.append(Texts(line).join(u' '));
         }
@@ -375,12 +194,12 @@ void PrintTest::copiesAndLandscapeReachTheJob() {
     QCOMPARE(target.record.copies, 3);
     QCOMPARE(target.record.orientation, QPageLayout::Landscape);
 
-    const QList<Page> pages = ReadPdf(target.pdf());
+    const QList<PrintedPage> pages = ReadPdf(target.pdf());
     QVERIFY(!pages.isEmpty());
     // The lines run along the long side of the sheet: on a landscape page, or turned on a portrait sheet as a
     // printer feeds its paper.
-    const Word* first = FindWord(pages[0], QStringLiteral("日期"));
-    const Word* last = FindWord(pages[0], QStringLiteral("累積花費"));
+    const PrintedWord* first = FindWord(pages[0], QStringLiteral("日期"));
+    const PrintedWord* last = FindWord(pages[0], QStringLiteral("累積花費"));
     QVERIFY(first && last);
     const QPointF along = last->box.center() - first->box.center();
     const bool linesRunAcross = std::abs(along.x()) > std::abs(along.y());
@@ -389,7 +208,7 @@ void PrintTest::copiesAndLandscapeReachTheJob() {
     if (target.cups()) {
         // Three copies of the one page reach the printer.
         QCOMPARE(pages.size(), 3);
-        for (const Page& page : pages)
+        for (const PrintedPage& page : pages)
             QVERIFY(FindWord(page, QStringLiteral("累積花費")));
     }
 }
