@@ -5,6 +5,8 @@
 #include "test_context.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -29,6 +31,17 @@ inline QString CategoryLines(const QStringList& names) {
     for (const QString& name : names)
         text += u'"' + name + u"\"\r\n"_qs;
     return text;
+}
+
+// Picks an item of a drop-down box from its open list, as the user does with the mouse.
+inline void PickFromList(QComboBox* box, int index) {
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    QTRY_VERIFY(!view->isVisible());
 }
 
 // One open entry window on a temporary program folder, closed at the end with no step left pending.

@@ -4,9 +4,7 @@
 #include "fonts.h"
 #include "keypad.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 
 namespace {
 
@@ -23,18 +21,6 @@ int KeyIndex(const QString& token) {
 
 Keypad* KeypadOf(const Window& w) {
     return w.get<Keypad>(u"數字框"_qs);
-}
-
-// Picks an item of a drop-down box from its open list, as the user does with the mouse.
-void PickFromList(QComboBox* box, int index) {
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    const QPoint at = view->visualRect(item).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTRY_VERIFY(!view->isVisible());
 }
 
 } // namespace

@@ -5,23 +5,7 @@
 #include "print_support.h"
 #include "twips.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <cmath>
-
-namespace {
-
-void PickFromList(QComboBox* box, int index) {
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    QTRY_VERIFY(!view->isVisible());
-}
-
-} // namespace
 
 class EntryPrintTest : public QObject {
     Q_OBJECT
