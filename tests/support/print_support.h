@@ -22,7 +22,7 @@ struct PrintedWord {
 };
 using PrintedLine = QList<PrintedWord>;
 struct PrintedPage {
-    QSizeF size; // points
+    QSizeF size;              // points
     QList<PrintedLine> lines; // by their height on the page, each from left to right
     QList<PrintedWord> words; // in pdftotext's order
 };
