@@ -42,16 +42,6 @@ const QString DateBoxStyle = QStringLiteral(
 // The normal look from our picture; lit, pressed and disabled derived from it, so that the four always match.
 void SetPictureLooks(PictureButton* button, const QString& resource) {
     const QPixmap normal = SvgPixmap(resource, button->size());
-    const auto tinted = [&normal](const QColor& tint, QPoint shift) {
-        QPixmap look(normal.size());
-        look.setDevicePixelRatio(normal.devicePixelRatio());
-        look.fill(Qt::transparent);
-        QPainter painter(&look);
-        painter.drawPixmap(shift, normal);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.fillRect(look.rect(), tint);
-        return look;
-    };
     QPixmap disabled(normal.size());
     disabled.setDevicePixelRatio(normal.devicePixelRatio());
     disabled.fill(Qt::transparent);
@@ -63,8 +53,8 @@ void SetPictureLooks(PictureButton* button, const QString& resource) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         painter.fillRect(disabled.rect(), QColor(128, 128, 128, 110));
     }
-    button->setLookPixmaps(normal, tinted(QColor(255, 255, 255, 60), {0, 0}), tinted(QColor(0, 0, 40, 50), {1, 1}),
-                           disabled);
+    button->setLookPixmaps(normal, Tinted(normal, QColor(255, 255, 255, 60)),
+                           Tinted(normal, QColor(0, 0, 40, 50), {1, 1}), disabled);
 }
 
 QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLength) {

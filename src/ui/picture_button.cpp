@@ -5,6 +5,17 @@
 #include <QEnterEvent>
 #include <QPainter>
 
+QPixmap Tinted(const QPixmap& picture, const QColor& tint, QPoint offset) {
+    QPixmap result(picture.size());
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.drawPixmap(offset, picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()), tint);
+    return result;
+}
+
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QPixmap>
 
 // A push button drawn from our pictures: a normal, a lit (pointer over it), a pressed and a disabled look. A look
@@ -26,3 +27,6 @@ private:
     QPixmap m_normal, m_lit, m_pressed, m_disabled;
     bool m_hover = false;
 };
+
+// A picture with a colour laid over its drawn parts and shifted by `offset`: the lit and pressed looks of a button.
+QPixmap Tinted(const QPixmap& picture, const QColor& tint, QPoint offset = {});

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpressionValidator>
 
@@ -52,17 +51,6 @@ Places PlacesOf(PrintPanel::Variant variant) {
         TwipsRect(3600, 2880, 7215, 3495), TwipsRect(240, 120, 5295, 1215), TwipsRect(720, 360, 4335, 270),
         TwipsRect(5640, 1440, 1380, 735),  TwipsRect(360, 300, 735, 315),   TwipsRect(5880, 240, 1095, 975),
         TwipsRect(5880, 2280, 1095, 975),  QStringLiteral("列印字型大小"),  QStringLiteral(":/print/print_cancel.svg")};
-}
-
-QPixmap Tinted(const QPixmap& picture, const QColor& tint, QPoint offset = {}) {
-    QPixmap result(picture.size());
-    result.setDevicePixelRatio(picture.devicePixelRatio());
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.drawPixmap(offset, picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    painter.fillRect(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()), tint);
-    return result;
 }
 
 // Normal, lit and pressed looks from one picture: lit is a little brighter, pressed darker and sunk by a pixel.
