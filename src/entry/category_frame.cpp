@@ -178,35 +178,22 @@ void CategoryFrame::刪除類_Click() {
     儲存種類.start();
 }
 
-void CategoryFrame::上_Click() {
-    const auto selected = 分類清單->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const int row = 分類清單->row(selected.first());
-    if (row <= 0)
-        return;
-    QListWidgetItem* above = 分類清單->item(row - 1);
-    const QString text = selected.first()->text();
-    selected.first()->setText(above->text());
-    above->setText(text);
-    分類清單->setCurrentRow(row - 1);
-    上->setEnabled(false);
-    下->setEnabled(false);
-    儲存種類.start();
-}
+void CategoryFrame::上_Click() { MoveSelected(-1); }
 
-void CategoryFrame::下_Click() {
+void CategoryFrame::下_Click() { MoveSelected(1); }
+
+void CategoryFrame::MoveSelected(int step) {
     const auto selected = 分類清單->selectedItems();
     if (selected.isEmpty())
         return;
-    const int row = 分類清單->row(selected.first());
-    if (row >= 分類清單->count() - 1)
+    const int row = 分類清單->row(selected.first()) + step;
+    if (row < 0 || row >= 分類清單->count())
         return;
-    QListWidgetItem* below = 分類清單->item(row + 1);
+    QListWidgetItem* neighbour = 分類清單->item(row);
     const QString text = selected.first()->text();
-    selected.first()->setText(below->text());
-    below->setText(text);
-    分類清單->setCurrentRow(row + 1);
+    selected.first()->setText(neighbour->text());
+    neighbour->setText(text);
+    分類清單->setCurrentRow(row);
     上->setEnabled(false);
     下->setEnabled(false);
     儲存種類.start();

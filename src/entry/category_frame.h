@@ -51,6 +51,8 @@ private:
     void 刪除類_Click();
     void 上_Click();
     void 下_Click();
+    // Swaps the selected name with its neighbour `step` rows away, when there is one.
+    void MoveSelected(int step);
     void 儲存種類_Timer();
     void EnableMoves();
 
