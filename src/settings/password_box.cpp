@@ -81,14 +81,20 @@ void PasswordBox::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
-QString PasswordToStore(const QString& stored, const QString& boxText, bool maskUntouched) {
+std::optional<QString> PasswordToStore(const QString& stored, const QString& boxText, bool maskUntouched,
+                                       const std::function<QString(const QString&)>& hash) {
     if (maskUntouched && boxText == PasswordMask && !stored.isEmpty()) {
         if (IsPasswordHash(stored))
             return stored;
+        // Replacing the older form is a bonus: without a hash it stays, and the password is kept all the same.
         const QString older = Decode(stored);
-        return older.isEmpty() ? QString() : HashPassword(older);
+        const QString hashed = older.isEmpty() ? QString() : hash(older);
+        return hashed.isEmpty() ? stored : hashed;
     }
     if (boxText.isEmpty())
-        return {};
-    return HashPassword(boxText);
+        return QString();
+    QString hashed = hash(boxText);
+    if (hashed.isEmpty())
+        return std::nullopt;
+    return hashed;
 }

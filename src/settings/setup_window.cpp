@@ -222,7 +222,14 @@ void SETUP::密碼_Change() { 儲存->setEnabled(true); }
 void SETUP::儲存_Click() {
     const std::array<QString, 12> previous = m_ctx.settings.fields;
     const QString typed = 密碼->text();
-    m_ctx.settings.ScrambledPassword() = PasswordToStore(previous[1], typed, m_maskUntouched);
+    const std::optional<QString> stored = PasswordToStore(previous[1], typed, m_maskUntouched, m_ctx.hashPassword);
+    if (!stored) {
+        // The window stays open with what was typed, so that the user can try again.
+        m_ctx.box().tell(QString(), QStringLiteral("密碼無法加密（記憶體不足），密碼沒有變更。"),
+                         MessageIcon::Critical);
+        return;
+    }
+    m_ctx.settings.ScrambledPassword() = *stored;
     m_ctx.settings.fields[11] = QStringLiteral("30");
     if (!Save(previous))
         return;

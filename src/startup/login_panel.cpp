@@ -75,10 +75,11 @@ void LoginPanel::輸入密碼_Change(const QString& text) {
     // An empty text never matches (an empty field means no password), and emptying the box below comes back here.
     if (text.isEmpty() || !VerifyPassword(m_stored, text))
         return;
+    const QString typed = text; // `text` may be the box's own, which is emptied below
     hide();
     輸入密碼->clear();
     if (onMatched)
-        onMatched();
+        onMatched(typed);
 }
 
 void LoginPanel::顯示_Click() {

@@ -27,7 +27,7 @@ public:
     // The two outlines of the panel's frame.
     void DrawOutlines();
 
-    std::function<void()> onMatched; // the typed text equals the password
+    std::function<void(const QString& typed)> onMatched; // the typed text equals the password
     std::function<void()> onEnd;     // 關閉程式
 
     QLineEdit* 輸入密碼 = nullptr;

@@ -48,7 +48,7 @@ const QString Caption = QStringLiteral("Xe Lorvan");
 
     登入密碼窗 = new LoginPanel(this);
     登入密碼窗->hide();
-    登入密碼窗->onMatched = [this] { 登入密碼窗_Matched(); };
+    登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
     登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
 
     m_previousShowMainWindow = std::exchange(ctx.showMainWindow, [this] {
@@ -163,11 +163,25 @@ void 主視窗::ShowLoginPanel() {
     登入密碼窗->輸入密碼->setFocus();
 }
 
-void 主視窗::登入密碼窗_Matched() {
+void 主視窗::登入密碼窗_Matched(const QString& typed) {
+    ReplaceOlderPassword(typed);
     ResizeToMenu();
     show();
     if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
         StartUpdateCheck();
+}
+
+void 主視窗::ReplaceOlderPassword(const QString& typed) {
+    // Anyone who reads the settings file can undo the older scrambled form; what was just typed is the password,
+    // so its hash takes that place, the rest of the record as it is. Without a hash or a write the older form
+    // stays in the file and in the record alike, and the next login tries again: the user is let in either way.
+    if (IsPasswordHash(m_ctx.settings.ScrambledPassword()))
+        return;
+    SettingsRecord replaced = m_ctx.settings;
+    replaced.ScrambledPassword() = m_ctx.hashPassword(typed);
+    if (replaced.ScrambledPassword().isEmpty() || SaveSettings(m_ctx.programFolder, replaced))
+        return;
+    m_ctx.settings = replaced;
 }
 
 void 主視窗::StartUpdateCheck() {

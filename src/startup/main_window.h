@@ -67,7 +67,8 @@ private:
     void 堆疊按鈕_MouseDown(QLabel* image);
     void 縮小_Action();
     void 關閉_Action();
-    void 登入密碼窗_Matched();
+    void 登入密碼窗_Matched(const QString& typed);
+    void ReplaceOlderPassword(const QString& typed);
 
     void OpenFunctionWindow(QWidget* window);
     void ResizeToMenu();

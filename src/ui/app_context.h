@@ -34,6 +34,8 @@ struct AppContext {
     SettingsRecord settings; // 共用記存: the one settings record of the run
 
     std::function<QDateTime()> now;
+    // Makes the stored form of a password; empty when it cannot be made (Argon2id finds no memory).
+    std::function<QString(const QString&)> hashPassword = HashPassword;
     std::unique_ptr<Messages> messages;
     std::function<bool(const QUrl&)> openUrl;
     std::unique_ptr<Downloader> downloader;

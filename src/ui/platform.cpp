@@ -14,6 +14,10 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+namespace {
+constexpr std::chrono::milliseconds NewLockAge(10);
+}
+
 SingleCopyGuard::SingleCopyGuard(const QString& programFolder) {
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) {
@@ -29,7 +33,12 @@ bool SingleCopyGuard::acquire() {
     if (m_lock && m_lock->isLocked())
         return true;
     m_lock = std::make_unique<QLockFile>(m_path);
-    m_lock->setStaleLockTime(0); // only a dead holder's lock counts as stale
+    // A live copy keeps its lock file open under a native lock (flock; on Windows a handle that forbids deleting
+    // it), and QLockFile removes a lock it deems stale only when it can take that native lock itself. So age alone
+    // never robs a live copy, and every lock that no live copy holds is taken over, whatever it holds: a killed
+    // copy's, or an empty or garbled one as a power cut leaves it. The few milliseconds spare a lock that another
+    // copy is creating at this very moment, before its native lock is on.
+    m_lock->setStaleLockTime(NewLockAge);
     return m_lock->tryLock(0);
 }
 

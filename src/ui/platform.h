@@ -5,7 +5,8 @@
 #include <memory>
 
 // One copy of the program per program folder: a lock file in the user's runtime folder whose name derives from
-// the program folder. A lock left by a killed copy is taken over; a live holder is never robbed.
+// the program folder. A lock that no live copy holds is taken over, whatever its content; a live holder is never
+// robbed.
 class SingleCopyGuard {
 public:
     explicit SingleCopyGuard(const QString& programFolder);

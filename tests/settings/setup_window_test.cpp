@@ -79,6 +79,8 @@ private slots:
     void savesThePassword_data();
     void savesThePassword();
     void storedHashDiffersAtEverySave();
+    void withoutAHashThePasswordStays_data();
+    void withoutAHashThePasswordStays();
     void writesTheUpdateModeAtOnce_data();
     void writesTheUpdateModeAtOnce();
     void unwritableSettingsKeepTheProgramRunning_data();
@@ -243,6 +245,69 @@ void SetupWindowTest::storedHashDiffersAtEverySave() {
     QVERIFY(written[0] != written[1]);
     for (const QString& hash : written)
         QVERIFY(VerifyPassword(hash, QStringLiteral("same")));
+}
+
+void SetupWindowTest::withoutAHashThePasswordStays_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // "<mask>" leaves the box untouched
+    QTest::addColumn<QStringList>("hashed");
+    QTest::addColumn<bool>("saved"); // the untouched mask keeps the stored password, which needs no hash
+    const QString hash = HashPassword(QStringLiteral("abc"));
+    const QString older = Encode(QStringLiteral("abc"), 70);
+    QTest::newRow("new password over a hash") << hash << "new" << QStringList{"new"} << false;
+    QTest::newRow("new password over the older form") << older << "new 密碼" << QStringList{"new 密碼"} << false;
+    QTest::newRow("first password") << "" << "abc" << QStringList{"abc"} << false;
+    QTest::newRow("untouched mask keeps a hash") << hash << "<mask>" << QStringList{} << true;
+    QTest::newRow("untouched mask keeps the older form") << older << "<mask>" << QStringList{"abc"} << true;
+}
+
+void SetupWindowTest::withoutAHashThePasswordStays() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, hashed);
+    QFETCH(bool, saved);
+    TestContext t;
+    const std::array<QString, 12> before = Record(QStringLiteral("1"), stored);
+    Store(t, before);
+    const QByteArray bytesBefore = t.readBytes(SettingsFile);
+    // Argon2id finds no memory.
+    QStringList asked;
+    t->hashPassword = [&asked](const QString& password) {
+        asked.append(password);
+        return QString();
+    };
+    SETUP* window = open(t);
+    auto* box = Child<QLineEdit>(window, QStringLiteral("密碼"));
+    if (typed != QStringLiteral("<mask>")) {
+        box->selectAll();
+        typeText(box, typed);
+    }
+    QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("儲存")), Qt::LeftButton);
+
+    QCOMPARE(asked, hashed);
+    QCOMPARE(t.messages().asked.size(), 1);
+    const auto& said = t.messages().asked[0];
+    if (saved) {
+        QCOMPARE(said.text, QStringLiteral("完成密碼設定、程式須關閉、重新啟動後才能生效"));
+        QCOMPARE(t.endCount, 1);
+        QCOMPARE(FieldsOnDisk(t).value(1), stored);
+        QCOMPARE(t->settings.ScrambledPassword(), stored);
+        return;
+    }
+    QCOMPARE(said.icon, MessageIcon::Critical);
+    QVERIFY(said.title != QStringLiteral("完成提示"));
+    QVERIFY2(said.text.contains(QStringLiteral("密碼沒有變更")), qPrintable(said.text));
+    QCOMPARE(t.endCount, 0);
+    QVERIFY(window->isVisible());
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(t->settings.fields, before);
+    QCOMPARE(t.readBytes(SettingsFile), bytesBefore);
+
+    // Once a hash can be made, the same save goes through.
+    t->hashPassword = HashPassword;
+    QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("儲存")), Qt::LeftButton);
+    QCOMPARE(t.endCount, 1);
+    QVERIFY(VerifyPassword(FieldsOnDisk(t).value(1), typed));
 }
 
 void SetupWindowTest::writesTheUpdateModeAtOnce_data() {

@@ -88,6 +88,8 @@ private slots:
     void lookStartsAfterLoginOnlyWithModeZero_data();
     void lookStartsAfterLoginOnlyWithModeZero();
     void loginShowToggleAndEnd();
+    void loginReplacesTheOlderForm_data();
+    void loginReplacesTheOlderForm();
 
     void termsWindowAsOpened();
     void termsAgreeWritesMarker();
@@ -519,6 +521,77 @@ void StartupWindowTest::loginShowToggleAndEnd() {
     QCOMPARE(t.endCount, 1);
     QVERIFY(t.messages().asked.isEmpty());
     QCOMPARE(t.readBytes(QStringLiteral("設定/設定記錄.bat")), settingsBefore);
+}
+
+void StartupWindowTest::loginReplacesTheOlderForm_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reserved"); // field 5, written back as it was
+    QTest::addColumn<bool>("hashes");      // whether a hash can be made
+    QTest::addColumn<bool>("replaced");
+    const QString older = Encode(QStringLiteral("abc"), 70);
+    QTest::newRow("older form becomes a hash") << older << "abc" << "保留" << true << true;
+    QTest::newRow("older form of a Chinese password")
+        << Encode(QStringLiteral("記帳 2"), 65) << "記帳 2" << "" << true << true;
+    QTest::newRow("a hash stays as it is") << HashPassword(QStringLiteral("abc")) << "abc" << "保留" << true << false;
+    QTest::newRow("no hash: older form stays") << older << "abc" << "保留" << false << false;
+    // A field with a quote of its own cannot be written back, so the file cannot be rewritten.
+    QTest::newRow("file cannot be rewritten: older form stays") << older << "abc" << "a\"b" << true << false;
+}
+
+void StartupWindowTest::loginReplacesTheOlderForm() {
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
+    QFETCH(QString, reserved);
+    QFETCH(bool, hashes);
+    QFETCH(bool, replaced);
+    TestContext t;
+    WriteAcceptance(t);
+    const QString file = QStringLiteral("設定/設定記錄.bat");
+    const QString line = QStringLiteral("\"1\",\"%1\",\"\",\"\",\"\",%2,\"\",\"\",\"\",\"\",\"\",\"7\"\r\n");
+    const QString reservedField = reserved.contains(u'"') ? reserved : u'"' + reserved + u'"';
+    t.writeBytes(file, Cp950(line.arg(stored, reservedField)));
+    const QByteArray before = t.readBytes(file);
+    QStringList hashed;
+    t->hashPassword = [&hashed, hashes](const QString& typed) {
+        hashed.append(typed);
+        return hashes ? HashPassword(typed) : QString();
+    };
+    auto w = Start(t);
+    const std::array<QString, 12> loaded = t->settings.fields;
+    typeText(w->loginPanel()->輸入密碼, password);
+
+    // The user typed the right password: the menu opens whatever became of the stored form, without a word.
+    QVERIFY(!w->loginPanel()->isVisible());
+    QCOMPARE(w->size(), QSize(400, 150));
+    QVERIFY(t.messages().asked.isEmpty());
+    QCOMPARE(t.endCount, 0);
+    QCOMPARE(hashed, IsPasswordHash(stored) ? QStringList() : QStringList{password});
+    const QByteArray after = t.readBytes(file);
+    if (!replaced) {
+        QCOMPARE(after, before);
+        QCOMPARE(t->settings.fields, loaded);
+        return;
+    }
+    const QString hash = t->settings.ScrambledPassword();
+    QVERIFY(IsPasswordHash(hash));
+    QVERIFY(VerifyPassword(hash, password));
+    QCOMPARE(after, Cp950(line.arg(hash, reservedField)));
+    QVERIFY(!after.contains(Cp950(stored)));
+    QVERIFY(!after.contains(Cp950(password)));
+    std::array<QString, 12> expected = loaded;
+    expected[1] = hash;
+    QCOMPARE(t->settings.fields, expected);
+    w.reset();
+
+    // The next start asks for the same password, and no longer replaces anything.
+    hashed.clear();
+    auto again = Start(t);
+    QVERIFY(again->loginPanel()->isVisible());
+    typeText(again->loginPanel()->輸入密碼, password);
+    QVERIFY(!again->loginPanel()->isVisible());
+    QVERIFY(hashed.isEmpty());
+    QCOMPARE(t.readBytes(file), after);
 }
 
 void StartupWindowTest::termsWindowAsOpened() {
