@@ -11,6 +11,7 @@
 #include "print_panel.h"
 #include "swap_picture_button.h"
 #include "twips.h"
+#include "window_place.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -68,6 +68,7 @@ A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_stor
     ConnectControls();
     視窗版面();
     框線();
+    PlaceOnScreen(this);
     填入檔案清單();
 }
 
@@ -209,9 +210,6 @@ void A_2::視窗版面() {
     LoadLooks(列印, QStringLiteral("print"));
     LoadLooks(查詢, QStringLiteral("query"));
     LoadLooks(離開, QStringLiteral("back"));
-
-    if (const QScreen* screen = this->screen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void A_2::框線() {
@@ -354,7 +352,7 @@ void A_2::ShowLines(const QStringList& lines) {
 QStringList A_2::ListedLines() const { return ListLines(紀錄清單); }
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {
-    if (!childAt(event->position().toPoint())) {
+    if (OnBareBackground(this, event->position().toPoint())) {
         for (SwapPictureButton* button : {轉至Excel, 視窗縮小, 離開功能})
             if (button->look() != SwapPictureButton::Look::Normal)
                 button->setLook(SwapPictureButton::Look::Normal);

@@ -5,13 +5,12 @@
 #include "summary_table.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_place.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 
 namespace {
@@ -51,11 +50,6 @@ void 總和::BuildControls() {
     // No border, no title bar, no task-bar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
     setFixedSize(TwipsSize(ClientWidth, ClientHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 
     Label1 = new QLabel(QStringLiteral("請選擇要查詢哪年的資料"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -112,6 +106,7 @@ void 總和::BuildControls() {
     自動排版 = MakeStep(this, QStringLiteral("自動排版"), StepInterval);
     寫入開支資料 = MakeStep(this, QStringLiteral("寫入開支資料"), StepInterval);
     自動排框 = MakeStep(this, QStringLiteral("自動排框"), StepInterval);
+    PlaceOnScreen(this, 總合資料捲動);
 }
 
 void 總和::FillYearList() {
