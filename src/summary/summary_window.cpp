@@ -80,8 +80,10 @@ void 總和::BuildControls() {
     yearPalette.setColor(QPalette::Button, QColor(255, 255, 128));
     查詢年->setPalette(yearPalette);
     查詢年->lineEdit()->setPalette(yearPalette);
-    // A narrower arrow than the platform's, so that a year text such as 「2026年」 fits the field whole.
-    查詢年->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 13px; }"));
+    // A narrower arrow than the platform's, so that a year text such as 「2026年」 fits the field whole. The arrow's
+    // width alone only paints narrower: the field keeps the platform's width unless the box has padding of its own.
+    查詢年->setStyleSheet(
+        QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; } QComboBox::drop-down { width: 13px; }"));
 
     離開 = new QPushButton(this);
     離開->setObjectName(QStringLiteral("離開"));
