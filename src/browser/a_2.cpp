@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cell_text.h"
 #include "clipboard_export.h"
+#include "elided_button.h"
 #include "fonts.h"
 #include "list_text.h"
 #include "frame_box.h"
@@ -126,7 +127,7 @@ void A_2::BuildQueryPanel() {
     Colour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
 
     const auto queryButton = [this](const QString& name, const QString& text, const QRect& place) {
-        auto* button = new QPushButton(text, 查詢視窗);
+        auto* button = new ElidedButton(text, 查詢視窗);
         button->setObjectName(name);
         button->setGeometry(place);
         Colour(button, QPalette::ButtonText, Qt::black);
@@ -294,9 +295,14 @@ void A_2::紀錄清單_Click(int position) {
 }
 
 void A_2::查詢_Click() {
-    查詢日期->setText(QueryButtonText(m_values.day));
-    查詢所有記錄->setText(QueryButtonText(m_values.category));
-    查詢工作項目->setText(QueryButtonText(m_values.content));
+    // A long value shows cut short on its button; the tooltip holds it whole.
+    const auto name = [](QPushButton* button, const QString& value) {
+        button->setText(QueryButtonText(value));
+        button->setToolTip(button->text());
+    };
+    name(查詢日期, m_values.day);
+    name(查詢所有記錄, m_values.category);
+    name(查詢工作項目, m_values.content);
     查詢視窗->show();
     查詢視窗->raise();
     m_frame->raise();
