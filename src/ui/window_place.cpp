@@ -85,6 +85,16 @@ void MakeScrollable(QWidget* window, QSize fullSize) {
     new ScrollerFit(window, scroller);
 }
 
+// Where the window's controls other than `part` lie, together.
+QRect OtherControls(const QWidget* window, const QWidget* part) {
+    QRect box;
+    const auto children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget* child : children)
+        if (child != part && !child->isWindow() && !qobject_cast<const KeptDrawing*>(child))
+            box |= child->geometry();
+    return box;
+}
+
 // The size a window of `fullSize` needs to show its controls whole inside its frame and the scroll bars it gets
 // where the area is too small: a scroll bar in one direction takes room in the other, so that it is not needed
 // there too when the area has that room.
@@ -121,6 +131,12 @@ void PlaceOnScreen(QWidget* window, QWidget* scrollingPart) {
     if (fullSize.width() <= area.width() && fullSize.height() <= area.height()) {
         window->move(WindowPlace(fullSize, area).topLeft());
         return;
+    }
+    // On a screen too small even for the controls beside the part that scrolls, the whole window scrolls.
+    if (scrollingPart) {
+        const QRect others = OtherControls(window, scrollingPart);
+        if (others.right() >= area.width() || others.bottom() >= area.height())
+            scrollingPart = nullptr;
     }
     const QRect place =
         WindowPlace(scrollingPart ? fullSize

@@ -14,8 +14,8 @@ QRect WindowPlace(QSize size, const QRect& area);
 // Opens `window` centred on the available area of its screen (what task bars and docks leave free). Where the
 // window does not fit, it is made as large as the area and its controls scroll inside it, at the places they have
 // in a window of full size. `scrollingPart`, when given, is a child that scrolls by itself: it then gives up the
-// missing size instead, and nothing else changes. Call it once, when the window's controls and its frame drawing
-// exist.
+// missing size instead, and nothing else changes, as long as the other controls fit. Call it once, when the
+// window's controls and its frame drawing exist.
 void PlaceOnScreen(QWidget* window, QWidget* scrollingPart = nullptr);
 
 // The scroll area that holds the controls of a window that did not fit its screen; null for a window that fits.

@@ -1,6 +1,6 @@
-// Every window on a screen smaller than the windows were made for (the screen of the CTest entry: 800 x 600, or
-// 1280 x 720 at 150 %, i.e. 853 x 480): it opens inside the screen's available area, fitted to it where it is too
-// large, and each of its controls can be brought into view.
+// Every window on a screen smaller than the windows were made for (the screen of the CTest entry: 800 x 600,
+// 1280 x 720 at 150 %, i.e. 853 x 480, or 640 x 360 at 200 %): it opens inside the screen's available area, fitted
+// to it where it is too large, and each of its controls can be brought into view.
 #include "a_1.h"
 #include "a_2.h"
 #include "fonts.h"
@@ -141,15 +141,25 @@ void SmallScreenTest::windowsOpenInsideTheScreen() {
     }
 
     QScrollArea* scroller = FittedScroller(m_window);
+    const QRect shown = scroller ? InWindow(scroller->viewport()) : m_window->rect();
     for (const QString& name : controls) {
         QWidget* control = m_window->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
-        if (scroller)
+        if (!scroller) {
+            QVERIFY2(shown.contains(InWindow(control)), qPrintable(name));
+            continue;
+        }
+        // Whole where it fits the view; a control larger than the view, corner by corner.
+        const QRect place(control->mapTo(scroller->widget(), QPoint(0, 0)), control->size());
+        if (place.width() <= shown.width() && place.height() <= shown.height()) {
             scroller->ensureWidgetVisible(control, 0, 0);
-        const QRect shown =
-            scroller ? QRect(scroller->viewport()->mapTo(m_window, QPoint(0, 0)), scroller->viewport()->size())
-                     : m_window->rect();
-        QVERIFY2(shown.contains(InWindow(control)), qPrintable(name));
+            QVERIFY2(shown.contains(InWindow(control)), qPrintable(name));
+            continue;
+        }
+        for (const QPoint& corner : {place.topLeft(), place.bottomRight()}) {
+            scroller->ensureVisible(corner.x(), corner.y(), 1, 1); // with no margin it stops a pixel short
+            QVERIFY2(shown.contains(scroller->widget()->mapTo(m_window, corner)), qPrintable(name));
+        }
     }
 }
 
@@ -166,7 +176,9 @@ void SmallScreenTest::aScrolledWindowKeepsItsBareBackground() {
     QTRY_COMPARE(close->look(), SwapPictureButton::Look::Lit);
 
     // Between the file list and the record list, below the column boxes.
-    const QPoint gap = scroller->widget()->mapTo(m_window, TwipsPoint(2340, 3000));
+    const QPoint inContent = TwipsPoint(2340, 3000);
+    scroller->ensureVisible(inContent.x(), inContent.y());
+    const QPoint gap = scroller->widget()->mapTo(m_window, inContent);
     QCOMPARE(m_window->childAt(gap), scroller->widget());
     QTest::mouseMove(m_window->windowHandle(), gap);
     QTRY_COMPARE(close->look(), SwapPictureButton::Look::Normal);
@@ -188,7 +200,9 @@ void SmallScreenTest::aScrolledEntryWindowLaysOutAtFullSize() {
     QCOMPARE(m_window->findChild<QWidget*>(u"視窗功能"_qs)->geometry().right() + 1, content->width() - Twips(120));
 
     // Between the form's frames and the list's frame, near the top.
-    const QPoint grip = content->mapTo(m_window, TwipsPoint(3180, 1200));
+    const QPoint inContent = TwipsPoint(3180, 1200);
+    scroller->ensureVisible(inContent.x(), inContent.y());
+    const QPoint grip = content->mapTo(m_window, inContent);
     QCOMPARE(m_window->childAt(grip), content);
     const QPoint start = m_window->pos();
     QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, grip);
