@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cell_text.h"
 #include "clipboard_export.h"
+#include "elided_button.h"
 #include "fonts.h"
 #include "list_text.h"
 #include "frame_box.h"
@@ -11,6 +12,7 @@
 #include "print_panel.h"
 #include "swap_picture_button.h"
 #include "twips.h"
+#include "window_place.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +20,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -68,6 +69,7 @@ A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_stor
     ConnectControls();
     視窗版面();
     框線();
+    PlaceOnScreen(this);
     填入檔案清單();
 }
 
@@ -125,7 +127,7 @@ void A_2::BuildQueryPanel() {
     Colour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
 
     const auto queryButton = [this](const QString& name, const QString& text, const QRect& place) {
-        auto* button = new QPushButton(text, 查詢視窗);
+        auto* button = new ElidedButton(text, 查詢視窗);
         button->setObjectName(name);
         button->setGeometry(place);
         Colour(button, QPalette::ButtonText, Qt::black);
@@ -209,9 +211,6 @@ void A_2::視窗版面() {
     LoadLooks(列印, QStringLiteral("print"));
     LoadLooks(查詢, QStringLiteral("query"));
     LoadLooks(離開, QStringLiteral("back"));
-
-    if (const QScreen* screen = this->screen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void A_2::框線() {
@@ -296,9 +295,14 @@ void A_2::紀錄清單_Click(int position) {
 }
 
 void A_2::查詢_Click() {
-    查詢日期->setText(QueryButtonText(m_values.day));
-    查詢所有記錄->setText(QueryButtonText(m_values.category));
-    查詢工作項目->setText(QueryButtonText(m_values.content));
+    // A long value shows cut short on its button; the tooltip holds it whole.
+    const auto name = [](QPushButton* button, const QString& value) {
+        button->setText(QueryButtonText(value));
+        button->setToolTip(button->text());
+    };
+    name(查詢日期, m_values.day);
+    name(查詢所有記錄, m_values.category);
+    name(查詢工作項目, m_values.content);
     查詢視窗->show();
     查詢視窗->raise();
     m_frame->raise();
@@ -354,7 +358,7 @@ void A_2::ShowLines(const QStringList& lines) {
 QStringList A_2::ListedLines() const { return ListLines(紀錄清單); }
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {
-    if (!childAt(event->position().toPoint())) {
+    if (OnBareBackground(this, event->position().toPoint())) {
         for (SwapPictureButton* button : {轉至Excel, 視窗縮小, 離開功能})
             if (button->look() != SwapPictureButton::Look::Normal)
                 button->setLook(SwapPictureButton::Look::Normal);

@@ -13,18 +13,17 @@
 #include "print_panel.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_place.h"
 #include "window_strip.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -358,9 +357,8 @@ void A_1::Load() {
             m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message, MessageIcon::Critical);
         開支選項->Load(names);
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     視窗底圖排列();
+    PlaceOnScreen(this);
     讀取檔案.start();
     // The window opens ready for a new line: the add mode is the first control and the one used most.
     功能選擇[0]->setFocus();
@@ -368,8 +366,10 @@ void A_1::Load() {
 }
 
 void A_1::視窗底圖排列() {
-    const int w = PixelsToTwips(width());
-    const int h = PixelsToTwips(height());
+    // A window fitted to a small screen lays its controls out in its scrolled content, at full size.
+    const QSize area = ContentSize(this);
+    const int w = PixelsToTwips(area.width());
+    const int h = PixelsToTwips(area.height());
     視窗功能->move(Twips(w - 1425 - 120), 0);
     支出顯示->Fit(w, h);
     m_drawing->drawFrame({{0, QColor(0, 19, 140)}, {15, QColor(255, 255, 255)}});
@@ -502,7 +502,7 @@ void A_1::TellWriteFailure(const QString& what, const QString& detail) {
 
 void A_1::mousePressEvent(QMouseEvent* event) {
     // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !OnBareBackground(this, event->position().toPoint()))
         return QWidget::mousePressEvent(event);
     m_dragging = true;
     m_grip = event->position().toPoint();

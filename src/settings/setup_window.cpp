@@ -10,12 +10,12 @@
 #include "picture_library.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_place.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 
 namespace {
 
@@ -208,11 +208,7 @@ void SETUP::Form_Load() {
 void SETUP::showEvent(QShowEvent* event) {
     if (!m_centred) {
         m_centred = true;
-        if (QScreen* screen = this->screen()) {
-            QRect place = rect();
-            place.moveCenter(screen->availableGeometry().center());
-            move(place.topLeft());
-        }
+        PlaceOnScreen(this);
     }
     QWidget::showEvent(event);
 }

@@ -13,16 +13,15 @@
 #include "terms_window.h"
 #include "twips.h"
 #include "update_check.h"
+#include "window_place.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -35,11 +34,6 @@ const QString Caption = QStringLiteral("Xe Lorvan");
     setWindowTitle(Caption);
     setMouseTracking(true);
     ResizeToMenu();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
     m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
 
     BuildMenu();
@@ -48,6 +42,7 @@ const QString Caption = QStringLiteral("Xe Lorvan");
 
     登入密碼窗 = new LoginPanel(this);
     登入密碼窗->hide();
+    PlaceOnScreen(this);
     登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
     登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
 
@@ -109,7 +104,7 @@ QLabel* 主視窗::ImageAt(const QPoint& pos) const {
     const std::array<QLabel*, 10> images = {支出按鈕,    分析按鈕,    統計按鈕,    設定功能,    縮小_JPG[0],
                                             縮小_JPG[1], 縮小_JPG[2], 關閉_JPG[0], 關閉_JPG[1], 關閉_JPG[2]};
     for (QLabel* image : images)
-        if (image->isVisible() && image->geometry().contains(pos))
+        if (image->isVisible() && QRect(image->mapTo(this, QPoint(0, 0)), image->size()).contains(pos))
             return image;
     return nullptr;
 }
@@ -202,7 +197,7 @@ void 主視窗::mousePressEvent(QMouseEvent* event) {
         m_settingsPressed = true;
     } else if (image == 縮小_JPG[1] || image == 關閉_JPG[1]) {
         堆疊按鈕_MouseDown(image);
-    } else if (!image && !childAt(pos) && event->button() == Qt::LeftButton) {
+    } else if (!image && OnBareBackground(this, pos) && event->button() == Qt::LeftButton) {
         // Wayland moves a window only by the compositor's hand; elsewhere the window follows the pointer.
         QWindow* window = windowHandle();
         if (!window || !window->startSystemMove())
@@ -223,7 +218,7 @@ void 主視窗::mouseMoveEvent(QMouseEvent* event) {
         設定功能_MouseMove();
     else if (image && (image == 縮小_JPG[0] || image == 縮小_JPG[2] || image == 關閉_JPG[0] || image == 關閉_JPG[2]))
         堆疊按鈕_MouseMove(image);
-    else if (!image && !childAt(pos))
+    else if (!image && OnBareBackground(this, pos))
         視窗_MouseMove();
     event->accept();
 }

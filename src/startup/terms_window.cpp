@@ -6,15 +6,14 @@
 #include "kept_drawing.h"
 #include "record_store.h"
 #include "twips.h"
+#include "window_place.h"
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 const QColor WindowColor(236, 233, 216);
@@ -72,11 +71,7 @@ const QColor WindowColor(236, 233, 216);
     auto* frame = new KeptDrawing(this);
     frame->drawFrame({{0, QColor(128, 0, 0)}, {15, QColor(200, 160, 150)}});
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    PlaceOnScreen(this);
 }
 
 QString 同意視窗::MarkerPath(const QString& programFolder) {

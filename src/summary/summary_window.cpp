@@ -5,13 +5,12 @@
 #include "summary_table.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_place.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 
 namespace {
@@ -51,11 +50,6 @@ void 總和::BuildControls() {
     // No border, no title bar, no task-bar button.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
     setFixedSize(TwipsSize(ClientWidth, ClientHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 
     Label1 = new QLabel(QStringLiteral("請選擇要查詢哪年的資料"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -86,8 +80,10 @@ void 總和::BuildControls() {
     yearPalette.setColor(QPalette::Button, QColor(255, 255, 128));
     查詢年->setPalette(yearPalette);
     查詢年->lineEdit()->setPalette(yearPalette);
-    // A narrower arrow than the platform's, so that a year text such as 「2026年」 fits the field whole.
-    查詢年->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 13px; }"));
+    // A narrower arrow than the platform's, so that a year text such as 「2026年」 fits the field whole. The arrow's
+    // width alone only paints narrower: the field keeps the platform's width unless the box has padding of its own.
+    查詢年->setStyleSheet(
+        QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; } QComboBox::drop-down { width: 13px; }"));
 
     離開 = new QPushButton(this);
     離開->setObjectName(QStringLiteral("離開"));
@@ -112,6 +108,7 @@ void 總和::BuildControls() {
     自動排版 = MakeStep(this, QStringLiteral("自動排版"), StepInterval);
     寫入開支資料 = MakeStep(this, QStringLiteral("寫入開支資料"), StepInterval);
     自動排框 = MakeStep(this, QStringLiteral("自動排框"), StepInterval);
+    PlaceOnScreen(this, 總合資料捲動);
 }
 
 void 總和::FillYearList() {

@@ -1,4 +1,6 @@
 #include "a_2.h"
+#include "elided_button.h"
+#include "fonts.h"
 #include "kept_drawing.h"
 #include "print_support.h"
 #include "swap_picture_button.h"
@@ -67,6 +69,7 @@ const QString NothingToExport = u"清單中查無顯示資料無法將記憶載�
 class BrowserWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterFontSubstitutions(); }
     void cleanup();
 
     void opensWithItsControlsInPlace_data();
@@ -84,6 +87,7 @@ private slots:
     void queriesCompareCategoriesExactly();
     void clicksInTheQueryViewChangeNothing();
     void queryValuesSurviveAChangeOfMonth();
+    void longQueryValuesShowTheirBeginning();
     void closingTheQueryPanelReadsTheMonthAgain();
     void exportsTheTickedColumns_data();
     void exportsTheTickedColumns();
@@ -452,6 +456,44 @@ void BrowserWindowTest::queriesCompareCategoriesExactly() {
     QCOMPARE(shown.size(), contents.size() + 1);
     for (int i = 0; i < contents.size(); ++i)
         QCOMPARE(shown.at(i + 1).split(u' ', Qt::SkipEmptyParts).at(2), contents.at(i)); // day, category, content
+}
+
+// A value too long for its button shows from its beginning and ends in "…", and its tooltip holds it whole; a short
+// one shows whole.
+void BrowserWindowTest::longQueryValuesShowTheirBeginning() {
+    const QString content = u"早餐攤 (含 2 杯 Latte 與 1 份 Brunch 套餐，外帶)"_qs;
+    writeMonth(u"2026年12月份支出記錄"_qs, {{u"5日"_qs, u"餐費"_qs, content, u"120"_qs, u""_qs}});
+    open();
+    QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
+    clickLine(1);
+    button(u"查詢"_qs)->click();
+
+    auto* day = child<ElidedButton>(u"查詢日期"_qs);
+    QCOMPARE(day->shownText(), u"查詢 5日 所有記錄"_qs);
+    QCOMPARE(day->toolTip(), day->text());
+
+    auto* cut = child<ElidedButton>(u"查詢工作項目"_qs);
+    const QString whole = u"查詢 "_qs + content + u" 所有記錄"_qs;
+    QCOMPARE(cut->text(), whole);
+    QCOMPARE(cut->toolTip(), whole);
+    const QString shown = cut->shownText();
+    QVERIFY2(shown.endsWith(u'…') && shown.size() > 10 && whole.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(cut->fontMetrics().horizontalAdvance(shown) < cut->width());
+    // It paints what it says it shows: inside its edge, it looks as a plain button holding that text, which fits.
+    QPushButton plain(shown);
+    plain.setFont(cut->font());
+    plain.setPalette(cut->palette());
+    plain.resize(cut->size());
+    const auto inside = [](QWidget* button) {
+        return button->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(button->rect().adjusted(2, 2, -2, -2));
+    };
+    QCOMPARE(inside(cut), inside(&plain));
+
+    QVERIFY(query(u"查詢工作項目"_qs)); // the whole value is queried
+    QCOMPARE(lines().size(), 2);
 }
 
 void BrowserWindowTest::clicksInTheQueryViewChangeNothing() {

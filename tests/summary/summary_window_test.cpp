@@ -2,6 +2,7 @@
 #include "summary_table.h"
 #include "summary_window.h"
 
+#include "fonts.h"
 #include "test_context.h"
 #include "twips.h"
 
@@ -131,9 +132,11 @@ class SummaryWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { RegisterFontSubstitutions(); } // the faces the program shows, which the field must fit
     void cleanup();
     void yearList_data();
     void yearList();
+    void yearTextsShowWhole();
     void typingNeverStartsAQuery();
     void yearWithoutMonthFiles();
     void monthsOfAYear();
@@ -181,6 +184,36 @@ void SummaryWindowTest::yearList() {
     // Nothing is shown and nothing runs before a choice.
     QVERIFY(win.nameBox(0)->isHidden());
     QVERIFY(win.monthBox(1, 0)->isHidden());
+    QVERIFY(!win.anyStepPending());
+    win.close();
+}
+
+// A year in the field shows whole, from its first pixel: a field too narrow for its text scrolls it so that the end
+// shows, with the cursor there, and cuts off its beginning.
+void SummaryWindowTest::yearTextsShowWhole() {
+    TestContext tc;
+    Window win(tc);
+    QLineEdit* edit = win.year()->lineEdit();
+    const QFontMetricsF metrics(edit->font());
+    QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+    // The field scrolls its text when it paints.
+    const auto cursorX = [edit] {
+        edit->repaint();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    for (int i = 0; i < win.year()->count(); ++i) {
+        win.year()->setCurrentIndex(i);
+        const QString text = win.year()->currentText();
+        QCOMPARE(edit->cursorPosition(), text.size());
+        const int end = cursorX();
+        edit->setCursorPosition(0); // scrolls back to the beginning, if the text was scrolled
+        const int start = cursorX();
+        QVERIFY2(qAbs(end - start - metrics.horizontalAdvance(text)) <= 1,
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels shown from the start")
+                                .arg(text)
+                                .arg(end - start)
+                                .arg(metrics.horizontalAdvance(text))));
+    }
     QVERIFY(!win.anyStepPending());
     win.close();
 }
