@@ -695,12 +695,15 @@ void EntryWindowTest::dateBoxesAndEnterKeys() {
     for (const auto& [name, today] : {std::pair{u"年"_qs, u"2026年"_qs}, {u"月"_qs, u"12月"_qs}, {u"日"_qs, u"22日"_qs}}) {
         auto* box = w.get<QComboBox>(name);
         box->setCurrentIndex(2);
-        QVERIFY(box->currentText() != today);
+        const QString chosen = box->currentText();
+        QVERIFY(chosen != today);
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
         QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
-        QCOMPARE(box->currentText(), today);
         QTest::keyClicks(box->lineEdit(), u"7"_qs);
+        QCOMPARE(box->currentText(), chosen);
+        // No key empties a box; one emptied all the same gets today back.
+        box->setEditText(QString());
         QCOMPARE(box->currentText(), today);
     }
     QVERIFY(!w.timer(u"讀取檔案"_qs)->isActive());
