@@ -179,7 +179,8 @@ void EntryWindowBoxesTest::untouchedFieldsStayAsRead_data() {
 }
 
 // A month saved as UTF-8 by another editor holds characters that code page 950 lacks. Changing another field of such
-// a record and answering Yes refuses the modify with the characters named; the file is not touched.
+// a record and pressing 修改 refuses the modify with the characters named, before any question that a Yes would
+// answer; the file is not touched.
 void EntryWindowBoxesTest::untouchedFieldsStayAsRead() {
     QFETCH(QString, changed);
     QFETCH(bool, cleared);
@@ -210,7 +211,7 @@ void EntryWindowBoxesTest::untouchedFieldsStayAsRead() {
     w.button(u"修改"_qs)->click();
     QCOMPARE(tc.readBytes(December), month);
     QCOMPARE(FolderFiles(tc), (QStringList{December, Categories}));
-    QVERIFY(!tc.messages().asked.isEmpty());
+    QCOMPARE(tc.messages().asked.size(), 1);
     const auto& refusal = tc.messages().asked.last();
     QCOMPARE(refusal.icon, MessageIcon::Critical);
     QCOMPARE(refusal.buttons, MessageButtons::Ok);
