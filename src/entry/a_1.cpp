@@ -160,14 +160,17 @@ void A_1::BuildDateFrame() {
         box->setPalette(colours);
         // The boxes are as narrow as their longest text ("2026年"): a slim arrow, so that the whole text shows.
         box->setStyleSheet(DateBoxStyle);
-        box->lineEdit()->setValidator(new FilterValidator(&EntryRules::DateBoxText, box->lineEdit()));
-        // The date is chosen from the lists only: typed characters are discarded, Enter and Backspace among them
-        // (Enter would take the text as a choice from the list and read the month).
-        new EventHook(box->lineEdit(), [](QEvent* event) {
-            return TypesCharacter(event) || IsEnterKey(event) ||
-                   (event->type() == QEvent::KeyPress &&
-                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace);
-        });
+        // The date is chosen from the lists only. An editable box takes the keys itself and hands them to its edit
+        // field directly, past any filter there: a read-only field refuses every edit, whatever brings it (keys,
+        // pasting, an input method, a drop), while the arrow keys, the open list and Tab work as ever.
+        // A read-only field still takes an input method's text, so the box takes no input method at all. Enter
+        // would take the text as a choice from the list and read the month.
+        box->lineEdit()->setReadOnly(true);
+        for (QWidget* part : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->lineEdit())}) {
+            part->setAttribute(Qt::WA_InputMethodEnabled, false);
+            new EventHook(part,
+                          [](QEvent* event) { return event->type() == QEvent::InputMethod || IsEnterKey(event); });
+        }
         connect(box, &QComboBox::editTextChanged, box, [box] { box->lineEdit()->setCursorPosition(0); });
         return box;
     };
@@ -478,6 +481,14 @@ void A_1::儲存_Click() {
     record.reserved1 = 擴充1->text();
     record.reserved2 = 擴充2->text();
     record.tag = 擴充3->text();
+    // A description picked from the history goes in as it was read, also from a month saved by another editor.
+    if (const QString unstorable = EntryRules::UnstorableCharacters(
+            {record.day, record.category, record.content, record.amount, record.remark});
+        !unstorable.isEmpty()) {
+        m_ctx.box().tell(QString(), EntryRules::UnstorableMessage(QStringLiteral("這筆支出沒有存檔"), unstorable),
+                         MessageIcon::Critical);
+        return;
+    }
     if (const FileError error = m_store.AppendRecord(年->currentText(), 月->currentText(), record)) {
         TellWriteFailure(QStringLiteral("這筆支出沒有存檔"), error.message);
         return;

@@ -91,6 +91,12 @@ void A_1::修改_Click() {
     const std::array<QString, 5> oldValues = {old[0], old[1], old[2], old[3], old[4]};
     const std::array<QString, 5> newValues = {日->currentText(), 開支選項->分類內容->text(), 支出內容->text(),
                                               支出金額->text(), 備註內容->text()};
+    // The boxes hold a record as read, also from a month saved by another editor; nothing of it is dropped unseen.
+    if (const QString unstorable = EntryRules::UnstorableCharacters(newValues); !unstorable.isEmpty()) {
+        m_ctx.box().tell(QString(), EntryRules::UnstorableMessage(QStringLiteral("這筆修改沒有存檔"), unstorable),
+                         MessageIcon::Critical);
+        return;
+    }
     if (!m_ctx.box().askYesNo(QStringLiteral("修改資料"), EntryRules::ModifyConfirmation(oldValues, newValues),
                               MessageIcon::Exclamation))
         return;

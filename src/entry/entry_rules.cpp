@@ -41,14 +41,6 @@ QString SafeEntryText(QStringView text) {
     return kept;
 }
 
-QString DateBoxText(QStringView text) {
-    QString kept;
-    for (QChar ch : text)
-        if ((ch >= u'0' && ch <= u'9') || ch == u'年' || ch == u'月' || ch == u'日')
-            kept.append(ch);
-    return kept;
-}
-
 SaveButtons SaveButtonsFor(const SaveInputs& in) {
     SaveButtons out;
     if (!in.amount.isEmpty() && !in.categoryBox.isEmpty() && !in.content.isEmpty() && in.categorySelected &&
@@ -85,6 +77,31 @@ QString ModifyConfirmation(const std::array<QString, 5>& oldValues, const std::a
     for (size_t i = 0; i < oldValues.size(); ++i)
         text += QStringLiteral("\r\n\r\n") + oldValues[i] + QStringLiteral("   ＜改成＞   ") + newValues[i];
     return text;
+}
+
+QString UnstorableCharacters(const std::array<QString, 5>& fields) {
+    static const char16_t* const names[] = {u"日期", u"類別", u"開支內容", u"金額", u"備註"};
+    QStringList lines;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        QStringList named;
+        QStringView rest = fields[k];
+        for (QString bad = FirstNonCp950Character(rest); !bad.isEmpty(); bad = FirstNonCp950Character(rest)) {
+            if (!named.contains(bad))
+                named.append(bad);
+            rest = rest.sliced(rest.indexOf(bad) + bad.size());
+        }
+        if (!named.isEmpty())
+            lines.append(QString::fromUtf16(names[k]) + QStringLiteral("：「") + named.join(QStringLiteral("」「")) +
+                         u'」');
+    }
+    return lines.join(u'\n');
+}
+
+QString UnstorableMessage(const QString& what, const QString& characters) {
+    return what +
+           QStringLiteral("：下列字元不在 Big5 字碼（字碼頁 950）中，無法存入支出記錄檔，檔案保持不變。"
+                          "請先改掉這些字元。\n\n") +
+           characters;
 }
 
 QString NoneFoundLine(const QString& yearText, const QString& monthText) {

@@ -24,9 +24,6 @@ bool AmountCharacterPasses(QChar ch);
 // without characters that code page 950 cannot hold, so that nothing reaches a file that would change on the way.
 QString SafeEntryText(QStringView text);
 
-// Text as it may stand in a date box: digits and the unit characters 年, 月, 日 only.
-QString DateBoxText(QStringView text);
-
 struct SaveInputs {
     QString amount;
     QString categoryBox;
@@ -51,6 +48,11 @@ QString DeleteLineQuestion(const QString& content);
 QString DeleteCategoryQuestion(const QString& name);
 // Day, category, description, amount, remark: each old value, "   ＜改成＞   ", the new value, after an empty line.
 QString ModifyConfirmation(const std::array<QString, 5>& oldValues, const std::array<QString, 5>& newValues);
+// The characters of a line's fields (day, category, description, amount, remark) that code page 950 cannot hold,
+// one line per field that has any: "開支內容：「简」「说」". Empty when every field can be stored.
+QString UnstorableCharacters(const std::array<QString, 5>& fields);
+// The refusal of a save or modify whose fields hold such characters; `what` says what was not stored.
+QString UnstorableMessage(const QString& what, const QString& characters);
 QString NoneFoundLine(const QString& yearText, const QString& monthText);
 QString TotalCaption(Currency total);
 QString ListFrameCaption(const QString& yearText, const QString& monthText);

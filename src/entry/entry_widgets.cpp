@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 CaptionFrame::CaptionFrame(const QString& name, const QString& caption, QWidget* parent)
     : QWidget(parent), m_caption(caption), m_captionColor(0, 0, 192) {
@@ -64,12 +65,31 @@ FilterValidator::FilterValidator(std::function<QString(QStringView)> filter, QOb
     : QValidator(parent), m_filter(std::move(filter)) {}
 
 QValidator::State FilterValidator::validate(QString& input, int& position) const {
-    const QString kept = m_filter(input);
-    if (kept != input) {
+    // An edit replaces one stretch of the text held: what lies between the start and the end that both share.
+    const qsizetype shared = std::min(m_held.size(), input.size());
+    qsizetype start = 0;
+    while (start < shared && m_held[start] == input[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < shared - start && m_held[m_held.size() - 1 - end] == input[input.size() - 1 - end])
+        ++end;
+    // A character of two code units is judged whole.
+    if (start > 0 && input[start - 1].isHighSurrogate())
+        --start;
+    if (end > 0 && input[input.size() - end].isLowSurrogate())
+        --end;
+    const qsizetype putEnd = input.size() - end;
+    const QStringView put = QStringView(input).sliced(start, putEnd - start);
+    const QString kept = m_filter(put);
+    if (kept != put) {
         // The cursor stays behind what was kept of the text before it.
-        position = int(m_filter(QStringView(input).left(position)).size());
-        input = kept;
+        if (position >= putEnd)
+            position -= int(put.size() - kept.size());
+        else if (position > start)
+            position = int(start + m_filter(QStringView(input).sliced(start, position - start)).size());
+        input = input.left(start) + kept + input.right(end);
     }
+    m_held = input;
     return Acceptable;
 }
 
@@ -104,6 +124,8 @@ void LimitTyping(QLineEdit* box, int limit) {
 void SetWholeText(QLineEdit* box, const QString& text) {
     if (text.size() > box->maxLength())
         box->setMaxLength(int(text.size()));
+    if (const auto* filter = dynamic_cast<const FilterValidator*>(box->validator()))
+        filter->keepAsItStands(text);
     box->setText(text);
 }
 

@@ -43,19 +43,24 @@ private:
     std::function<bool(QEvent*)> m_handler;
 };
 
-// Passes every text through a filter, whatever brought it (typing, pasting, an input method, the program).
+// Passes what is put into a box through a filter, whatever brings it (typing, pasting, an input method, a drop).
+// Only the characters put in are filtered: those the box already held stay, so that typing into a field of a record
+// read from a file never takes the record's other characters away unseen.
 class FilterValidator final : public QValidator {
 public:
     FilterValidator(std::function<QString(QStringView)> filter, QObject* parent);
     State validate(QString& input, int& position) const override;
+    // The box is about to hold `text` as it stands, unfiltered (SetWholeText).
+    void keepAsItStands(const QString& text) const { m_held = text; }
 
 private:
     std::function<QString(QStringView)> m_filter;
+    mutable QString m_held; // the text of the box as last validated
 };
 
-// A box's character limit holds for what the user types. A text that the program puts in (a computed amount, a field
-// of a record read from the month file) goes in whole, so that nothing is cut off unseen and then written back
-// shortened; once the text fits the limit again, the limit is back.
+// A box's character limit and its filter hold for what the user types. A text that the program puts in (a computed
+// amount, a field of a record read from the month file) goes in whole and unfiltered, so that nothing is cut off or
+// dropped unseen and then written back changed; once the text fits the limit again, the limit is back.
 void LimitTyping(QLineEdit* box, int limit);
 void SetWholeText(QLineEdit* box, const QString& text);
 

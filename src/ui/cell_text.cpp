@@ -3,11 +3,13 @@
 #include "codec.h"
 #include "fonts.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,17 +56,35 @@ double CellText::advance(QStringView character, bool latin) const {
     return width;
 }
 
-void CellText::draw(QPainter& painter, QPointF origin, QStringView line) const {
+void CellText::draw(QPainter& painter, QPointF origin, QStringView line, double fromX, double toX) const {
     const QFont before = painter.font();
     bool latinSet = false;
     bool listSet = false;
-    int column = 0;
-    for (qsizetype i = 0; i < line.size();) {
+    // A glyph wider than its cells (one from another face) reaches into the cells beside it.
+    fromX -= 2 * m_cell;
+    toX += 2 * m_cell;
+    qint64 column = 0;
+    qsizetype i = 0;
+    // The characters left of that are only counted, a stretch at a time.
+    constexpr qsizetype Stretch = 4096;
+    while (line.size() - i > Stretch) {
+        qsizetype end = i + Stretch;
+        if (line.at(end - 1).isHighSurrogate())
+            ++end;
+        const int cells = DisplayWidth(line.sliced(i, end - i));
+        if (origin.x() + double(column + cells) * m_cell > fromX)
+            break;
+        column += cells;
+        i = end;
+    }
+    while (i < line.size()) {
+        if (origin.x() + double(column) * m_cell >= toX)
+            break;
         const qsizetype length = CharacterLength(line, i);
         const QStringView character = line.mid(i, length);
         i += length;
         const int cells = DisplayWidth(character);
-        if (character != QLatin1String(" ")) {
+        if (character != QLatin1String(" ") && origin.x() + double(column + cells) * m_cell > fromX) {
             const bool latin = IsLatin(character);
             // Switching the painter's font costs more than a comparison: switch only between the two faces.
             if (latin && !latinSet) {
@@ -77,7 +97,7 @@ void CellText::draw(QPainter& painter, QPointF origin, QStringView line) const {
                 latinSet = false;
             }
             const double offset = (cells * m_cell - advance(character, latin)) / 2;
-            painter.drawText(QPointF(origin.x() + column * m_cell + offset, origin.y()), character.toString());
+            painter.drawText(QPointF(origin.x() + double(column) * m_cell + offset, origin.y()), character.toString());
         }
         column += cells;
     }
@@ -100,8 +120,12 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     initStyleOption(&item, index);
     const QWidget* widget = item.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
     const QString line = item.text;
+    // The style would lay out the whole text it is given; the place it gives an item's text does not depend on the
+    // text's length, so one cell's worth stands in for the line.
+    if (!line.isEmpty())
+        item.text = QStringLiteral("0");
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
 
     // The style draws everything but the text: background, selection, focus, an icon.
     item.text.clear();
@@ -118,14 +142,25 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect inner = textRect.adjusted(margin, 0, -margin, 0);
     const CellText& cells = CellsFor(item.font, widget);
-    const QSize size(int(std::ceil(cells.width(line))),
+    // A line set on the left needs no width for its place, and measuring a long one costs a walk over all of it.
+    const bool onTheLeft =
+        !(QStyle::visualAlignment(item.direction, item.displayAlignment) & (Qt::AlignRight | Qt::AlignHCenter));
+    const QSize size(onTheLeft ? 0 : int(std::ceil(cells.width(line))),
                      int(std::ceil(cells.metrics().ascent() + cells.metrics().descent())));
     const QRect placed = QStyle::alignedRect(item.direction, item.displayAlignment, size, inner);
+
+    // What can be seen of the item: its rect within the view's viewport and the painter's clip.
+    QRect visible = item.rect;
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
+        visible &= area->viewport()->rect();
+    if (painter->hasClipping())
+        visible &= painter->clipBoundingRect().toAlignedRect();
 
     painter->save();
     painter->setClipRect(item.rect, Qt::IntersectClip);
     painter->setPen(colour);
-    cells.draw(*painter, QPointF(placed.left(), placed.top() + cells.metrics().ascent()), line);
+    cells.draw(*painter, QPointF(placed.left(), placed.top() + cells.metrics().ascent()), line, visible.left(),
+               visible.left() + visible.width());
     painter->restore();
 }
 
@@ -135,11 +170,21 @@ QSize CellLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
         return given.toSize();
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    // As many '0's as the line has cells take exactly its width in cells: the style adds its margins to that.
-    item.text = QString(DisplayWidth(item.text), QLatin1Char('0'));
+    // As many '0's as the line has cells take exactly its width in cells: the style adds its margins to that. Of a
+    // long line the style measures a sample only, since it would lay out every character given; the rest of the
+    // cells are added to what it gives.
+    constexpr int Sample = 64;
+    const qint64 lineCells = DisplayWidth(item.text);
+    const int sampleCells = int(std::min<qint64>(lineCells, Sample));
+    item.text = QString(sampleCells, QLatin1Char('0'));
     const QWidget* widget = item.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), widget);
+    if (lineCells > sampleCells) {
+        const double cell = QFontMetricsF(item.font, widget).horizontalAdvance(QLatin1Char('0'));
+        const double rest = std::ceil(double(lineCells) * cell) - std::ceil(double(sampleCells) * cell);
+        size.setWidth(int(std::min<double>(size.width() + rest, std::numeric_limits<int>::max() / 2)));
+    }
     size.setWidth(std::max(size.width(), m_minimumWidth));
     return size;
 }

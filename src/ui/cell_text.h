@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <QStyledItemDelegate>
+#include <cmath>
 #include <optional>
 
 class QPainter;
@@ -30,8 +31,10 @@ public:
     double width(QStringView line) const;
 
     // Draws the line with its baseline starting at `origin`: every character at the cell of its display column,
-    // centred in its cells. The painter's font is left as it was.
-    void draw(QPainter& painter, QPointF origin, QStringView line) const;
+    // centred in its cells. Only the characters whose cells reach into [fromX, toX) are drawn, so that a line of
+    // any length costs what is in view. The painter's font is left as it was.
+    void draw(QPainter& painter, QPointF origin, QStringView line, double fromX = -HUGE_VAL,
+              double toX = HUGE_VAL) const;
 
 private:
     double advance(QStringView character, bool latin) const;
@@ -47,7 +50,9 @@ private:
 // Paints the text of a list's items in cells (see CellText), with the background, selection, focus and colours as
 // the list's own style draws them. The item's size hint is as wide as the line in cells, at least `minimumWidth`
 // pixels, so that the list scrolls sideways over the whole line. Meant for lists with uniform item sizes: only the
-// rows in view are painted and only one row is measured, so a list of a hundred thousand lines shows at once.
+// rows in view are painted and only one row is measured, so a list of a hundred thousand lines shows at once. The
+// style never gets a line's text to lay out, and only the cells in view are drawn, so that a line of megabytes
+// costs no more to paint than one that fits.
 class CellLineDelegate final : public QStyledItemDelegate {
 public:
     explicit CellLineDelegate(QObject* parent = nullptr, int minimumWidth = 0);

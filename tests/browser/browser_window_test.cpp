@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -95,6 +96,7 @@ private slots:
     void exportsNothingBeforeAMonthIsChosen();
     void exportsToTheSystemClipboard();
     void bigMonthsAndBigResultsAreShownWhole();
+    void aMonthOfOneHugeLineShowsAtOnce();
     void chromeButtonsSwapTheirPictures();
     void printButtonOpensThePanel();
     void printsTheListAsItShows_data();
@@ -682,6 +684,30 @@ void BrowserWindowTest::bigMonthsAndBigResultsAreShownWhole() {
     QVERIFY(query(u"查詢所有記錄"_qs)); // 餐費: every second record
     QCOMPARE(records()->count(), 1251);
     QVERIFY(records()->item(1)->text().trimmed().endsWith(u"1250"_qs));
+}
+
+// A month file that is one line of 10 MB is shown as quickly as any: its lines are painted for what is in view, and
+// the list scrolls sideways to the line's end.
+void BrowserWindowTest::aMonthOfOneHugeLineShowsAtOnce() {
+    const QByteArray month = Cp950(u"\"3日\",\"餐費\",\""_qs) + QByteArray("\xC0\x5C").repeated(5'000'000) +
+                             Cp950(u"\",\"60\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs);
+    writeMonth(u"2026年12月份支出記錄"_qs, {});
+    m_test->writeBytes(u"2026年12月份支出記錄.txt"_qs, month);
+    QElapsedTimer clock;
+    clock.start();
+    open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
+    QCOMPARE(records()->count(), 2);
+    QCoreApplication::processEvents();
+    records()->viewport()->grab();
+    QScrollBar* bar = records()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    records()->viewport()->grab();
+    // The two steps take 300 ms; what the data costs stays well within the rest (in a sanitised build too).
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    const double cell = QFontMetricsF(records()->font()).horizontalAdvance(u'0');
+    QVERIFY(bar->maximum() >= 10'000'000 * cell - records()->viewport()->width());
 }
 
 void BrowserWindowTest::chromeButtonsSwapTheirPictures() {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +41,8 @@ private slots:
     void totals_data();
     void totals();
     void noneFoundLine();
+    void aMonthOfOneHugeLineOpensAtOnce_data();
+    void aMonthOfOneHugeLineOpensAtOnce();
     void moveButtonsByPosition_data();
     void moveButtonsByPosition();
     void movingALineRewritesTheMonth();
@@ -388,6 +391,36 @@ void EntryWindowTest::noneFoundLine() {
     QVERIFY(!w.button(u"列印"_qs)->isEnabled());
 }
 
+void EntryWindowTest::aMonthOfOneHugeLineOpensAtOnce_data() {
+    QTest::addColumn<QByteArray>("month");
+    QTest::addColumn<QString>("recordStart"); // how the record line begins
+    // 「餐」 is C0 5C: its second byte is a backslash.
+    QTest::newRow("a description of 10 MB")
+        << Cp950(u"\"3日\",\"餐飲\",\""_qs) + QByteArray("\xC0\x5C").repeated(5'000'000) +
+               Cp950(u"\",\"60\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs)
+        << u"3日   餐飲  餐餐餐"_qs;
+    QTest::newRow("10 MB without a comma or a line end") << QByteArray(10'000'000, 'x') << u"xxxxxxxx"_qs;
+}
+
+// The list shows such a month as quickly as any: its lines are painted for what is in view.
+void EntryWindowTest::aMonthOfOneHugeLineOpensAtOnce() {
+    QFETCH(QByteArray, month);
+    QFETCH(QString, recordStart);
+    TestContext tc;
+    tc.writeBytes(December, month);
+    QElapsedTimer clock;
+    clock.start();
+    Window w(tc);
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 5000);
+    QCOMPARE(w.list()->count(), 2);
+    QVERIFY(w.lines()[1].startsWith(recordStart));
+    QCoreApplication::processEvents();
+    w.list()->viewport()->grab();
+    // The two steps take 500 ms; what the data costs stays well within the rest (in a sanitised build too).
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
 void EntryWindowTest::moveButtonsByPosition_data() {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("position");
@@ -695,12 +728,15 @@ void EntryWindowTest::dateBoxesAndEnterKeys() {
     for (const auto& [name, today] : {std::pair{u"年"_qs, u"2026年"_qs}, {u"月"_qs, u"12月"_qs}, {u"日"_qs, u"22日"_qs}}) {
         auto* box = w.get<QComboBox>(name);
         box->setCurrentIndex(2);
-        QVERIFY(box->currentText() != today);
+        const QString chosen = box->currentText();
+        QVERIFY(chosen != today);
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
         QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
-        QCOMPARE(box->currentText(), today);
         QTest::keyClicks(box->lineEdit(), u"7"_qs);
+        QCOMPARE(box->currentText(), chosen);
+        // No key empties a box; one emptied all the same gets today back.
+        box->setEditText(QString());
         QCOMPARE(box->currentText(), today);
     }
     QVERIFY(!w.timer(u"讀取檔案"_qs)->isActive());

@@ -3,6 +3,7 @@
 #include "fonts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QScrollBar>
@@ -110,6 +111,8 @@ private slots:
     void sizeFollowsTheCells_data();
     void sizeFollowsTheCells();
     void longListShowsItsLastLines();
+    void longLineShowsWhatIsInView_data();
+    void longLineShowsWhatIsInView();
 };
 
 void CellTextTest::columnsStartAtTheirCells_data() {
@@ -270,6 +273,63 @@ void CellTextTest::longListShowsItsLastLines() {
     const QList<int> inks = ColumnInks(image, last, 4, cell);
     for (int k = 0; k < inks.size(); ++k)
         QVERIFY2(inks[k] >= 0 && std::abs(inks[k] - inks[0] - k * ColumnWidth * cell) <= 1, qPrintable(Describe(inks)));
+    list->close();
+}
+
+void CellTextTest::longLineShowsWhatIsInView_data() {
+    QTest::addColumn<double>("position"); // the share of the scroll range at which the line is looked at
+    QTest::newRow("its start") << 0.0;
+    QTest::newRow("its middle") << 0.5;
+    QTest::newRow("its end") << 1.0;
+}
+
+// A line of millions of cells (a month file that is one huge line) shows at once wherever it is scrolled to, its
+// columns in line with the header's there, and the list scrolls to its very end.
+void CellTextTest::longLineShowsWhatIsInView() {
+    QFETCH(double, position);
+    // Characters of one and two cells, of other faces, and of two code units: an odd number of code units, so that
+    // the stretches in which the line is counted end inside a pair somewhere.
+    const QStringList columns = {"1€°", "1αβγ", "1—😀", "1ˍ≒"};
+    const QString pattern = Padded(columns) + QString(ColumnWidth - DisplayWidth(columns.last()), QLatin1Char(' '));
+    QVERIFY(pattern.size() % 2 == 1);
+    const QString header =
+        Padded(QStringList(columns.size(), QStringLiteral("1"))) + QString(ColumnWidth - 1, QLatin1Char(' '));
+    constexpr int Repeats = 200000;
+    const QString line = pattern.repeated(Repeats);
+    const auto list = MakeList(9, {header.repeated(Repeats), line});
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    const double cell = QFontMetricsF(list->font()).horizontalAdvance(QLatin1Char('0'));
+
+    QElapsedTimer clock;
+    clock.start();
+    QScrollBar* bar = list->horizontalScrollBar();
+    QVERIFY(bar->maximum() >= DisplayWidth(line) * cell - list->viewport()->width());
+    bar->setValue(int(bar->maximum() * position));
+    const QImage image = Shot(*list);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+
+    // The first column start of the header wholly in view, and the ones after it.
+    const QRect headerBand = list->visualItemRect(list->item(0));
+    const QRect lineBand = list->visualItemRect(list->item(1));
+    int wholly = 0; // past a glyph that the left edge cuts
+    while (FirstInk(image, headerBand, wholly) == wholly)
+        ++wholly;
+    const int first = FirstInk(image, headerBand, wholly);
+    QVERIFY(first >= 0);
+    for (int k = 0; first + k * ColumnWidth * cell < image.width() - 2 * ColumnWidth * cell; ++k) {
+        const int expected = FirstInk(image, headerBand, int(std::floor(first + (k * ColumnWidth - 1) * cell)));
+        QVERIFY2(std::abs(expected - first - k * ColumnWidth * cell) <= 1, qPrintable(QString::number(k)));
+        // The cells before a column start are padding: the line's first ink from there is its column's start.
+        const int actual = FirstInk(image, lineBand, int(std::floor(expected - 2 * cell)));
+        QVERIFY2(std::abs(actual - expected) <= 1,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(k).arg(actual).arg(expected)));
+    }
+    if (position == 1.0) {
+        const int end = LastInk(image, lineBand);
+        QVERIFY2(end > list->viewport()->width() - 2 * ColumnWidth * cell, qPrintable(QString::number(end)));
+    }
     list->close();
 }
 
