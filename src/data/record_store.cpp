@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
@@ -244,86 +245,154 @@ QString DeletedFormLine(const ExpenseRecord& record) {
     return line;
 }
 
-// CarriesNothing on the bytes of a field: empty, "vx", or a small whole number of at most five digits.
-bool CarriesNothing(QByteArrayView field) {
-    if (field.isEmpty() || field == "vx")
+// The number a delete writes back for one of fields 6 to 8, from its bytes; false for a field that carries text
+// (see CarriesNothing): empty and "vx" read as 0, a whole number of at most five digits as itself.
+bool TrailingNumber(QByteArrayView field, int* value) {
+    const qsizetype size = field.size();
+    if (size == 0 || (size == 2 && field[0] == 'v' && field[1] == 'x')) {
+        *value = 0;
         return true;
-    const qsizetype digitsFrom = field.front() == '-' ? 1 : 0;
-    if (field.size() == digitsFrom || field.size() - digitsFrom > 5)
+    }
+    const bool negative = field[0] == '-';
+    const qsizetype digits = size - (negative ? 1 : 0);
+    if (digits == 0 || digits > 5)
         return false;
-    for (qsizetype i = digitsFrom; i < field.size(); ++i) {
+    int number = 0;
+    for (qsizetype i = size - digits; i < size; ++i) {
         if (field[i] < '0' || field[i] > '9')
             return false;
+        number = number * 10 + (field[i] - '0');
     }
+    *value = std::clamp(negative ? -number : number, -32768, 32767);
     return true;
 }
 
-// SmallWholeNumber of a field that carries nothing, without decoding it: "vx" and the empty field read as 0.
-int SmallWholeNumber(QByteArrayView field) {
-    if (field.isEmpty() || field == "vx")
-        return 0;
-    const bool negative = field.front() == '-';
-    int value = 0;
-    for (qsizetype i = negative ? 1 : 0; i < field.size(); ++i)
-        value = value * 10 + (field[i] - '0');
-    return std::clamp(negative ? -value : value, -32768, 32767);
-}
+// Appends to a byte array through a pointer: a delete of a large month writes some forty pieces per record, and
+// QByteArray::append costs several times the copy itself.
+class ByteWriter {
+public:
+    ByteWriter(QByteArray& out, qsizetype capacity) : m_out(out) {
+        m_out.resize(capacity);
+        m_begin = m_out.data();
+    }
+    void put(const char* data, qsizetype size) {
+        if (size == 0)
+            return; // an empty field may have no bytes behind it at all
+        if (m_size + size > m_out.size()) {
+            m_out.resize(std::max(2 * m_out.size(), m_size + size));
+            m_begin = m_out.data();
+        }
+        std::memcpy(m_begin + m_size, data, size_t(size));
+        m_size += size;
+    }
+    void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
+    void put(int number) {
+        char digits[8];
+        put(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    }
+    void finish() { m_out.truncate(m_size); }
 
-void AppendNumber(QByteArray& out, int value) {
-    char digits[8];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
+private:
+    QByteArray& m_out;
+    char* m_begin = nullptr;
+    qsizetype m_size = 0;
+};
+
+// The length of the bytes from the opening quote of field 1 to the comma after field 5 when they read exactly
+// "f1","f2","f3","f4","f5", (as the program writes them), so that they can be copied as they stand; 0 otherwise.
+qsizetype WrittenSpan(QByteArrayView bytes, const std::array<QByteArrayView, 8>& fields) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* first = fields[0].data();
+    if (first == nullptr || first <= begin || first[-1] != '"')
+        return 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const char* at = fields[i].data();
+        if (at == nullptr)
+            return 0;
+        const char* after = at + fields[i].size(); // the closing quote, then the comma
+        if (end - after < 2 || after[0] != '"' || after[1] != ',')
+            return 0;
+        if (i < 4 && (fields[i + 1].data() != after + 3 || after[2] != '"'))
+            return 0;
+        if (i == 4)
+            return after + 2 - (first - 1);
+    }
+    return 0;
 }
 
 } // namespace
 
 FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
-    out->clear();
-    out->reserve(bytes.size());
+    // Each record loses its blanks and gains quotes and numbers: a little more room than the bytes themselves.
+    ByteWriter writer(*out, bytes.size() + bytes.size() / 8 + 64);
     // The same reading as every reader's, on the bytes themselves: the separators all lie below 40, where no byte
     // of a double-byte character does, so a record is cut where the windows cut it, whatever bytes it holds.
     ByteFieldReader reader(bytes);
     std::array<QByteArrayView, 8> fields;
     std::size_t k = 0;
     qsizetype count = 0;
-    const auto take = [&]() -> FileError {
+    QByteArrayView carried; // what a field that must carry nothing carried, or a field with a double quote
+    bool quote = false;
+    const auto take = [&]() -> bool {
         for (std::size_t i = k; i < fields.size(); ++i)
             fields[i] = {}; // a record cut short by the end of the file
-        for (std::size_t i = 5; i < 8; ++i) {
-            if (!CarriesNothing(fields[i]))
-                return FileError::make(FileError::Kind::UnknownContent, path, DecodeCp950(fields[i]));
+        int numbers[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!TrailingNumber(fields[5 + i], &numbers[i])) {
+                carried = fields[5 + i];
+                return false;
+            }
         }
         if (count++ == position)
-            return {};
-        for (std::size_t i = 0; i < 5; ++i) {
-            // Only an unquoted field can hold a double quote, and no quoted one can carry it back.
-            if (fields[i].contains('"'))
-                return FileError::make(FileError::Kind::UnknownContent, path, QStringLiteral("\""));
-            out->append('"');
-            out->append(fields[i]);
-            out->append("\",", 2);
+            return true;
+        if (const qsizetype span = WrittenSpan(bytes, fields); span > 0) {
+            writer.put(fields[0].data() - 1, span); // the usual case: fields 1 to 5 stand as they are written
+        } else {
+            for (std::size_t i = 0; i < 5; ++i) {
+                // Only an unquoted field can hold a double quote, and no quoted one can carry it back.
+                if (fields[i].contains('"')) {
+                    quote = true;
+                    return false;
+                }
+                writer.put("\"", 1);
+                writer.put(fields[i]);
+                writer.put("\",", 2);
+            }
         }
-        for (std::size_t i = 5; i < 8; ++i) {
-            AppendNumber(*out, SmallWholeNumber(fields[i]));
-            out->append(i < 7 ? QByteArrayView(",") : QByteArrayView("\r\n"));
+        if (numbers[0] == 12 && numbers[1] == 12 && numbers[2] == 0) {
+            writer.put("12,12,0\r\n", 9);
+            return true;
         }
-        return {};
+        writer.put(numbers[0]);
+        writer.put(",", 1);
+        writer.put(numbers[1]);
+        writer.put(",", 1);
+        writer.put(numbers[2]);
+        writer.put("\r\n", 2);
+        return true;
     };
     QByteArrayView field;
-    while (reader.next(&field)) {
+    bool ok = true;
+    while (ok && reader.next(&field)) {
         fields[k] = field;
         if (++k == fields.size()) {
-            if (FileError error = take())
-                return error;
+            ok = take();
             k = 0;
         }
     }
-    if (k > 0) {
-        if (FileError error = take())
-            return error;
+    if (ok && k > 0)
+        ok = take();
+    writer.finish();
+    if (!ok) {
+        out->clear();
+        return FileError::make(FileError::Kind::UnknownContent, path,
+                               quote ? QStringLiteral("\"") : DecodeCp950(carried));
     }
-    if (position < 0 || position >= count)
+    if (position < 0 || position >= count) {
+        out->clear();
         return FileError::make(FileError::Kind::InvalidPosition, path);
+    }
     return {};
 }
 

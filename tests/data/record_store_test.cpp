@@ -501,6 +501,12 @@ void RecordStoreTest::deleteKeepsTheOtherRecordsByteForByte_data() {
         << RawLine("1", lunch) + "\"6\",\"" + Cp950(u"交"_qs) + "\xA5" << 0
         << "\"6\",\"" + Cp950(u"交"_qs) + "\xA5\",\"\",\"\",\"\",0,0,0\r\n"
         << none;
+    QTest::newRow("unquoted, empty and blank-padded fields of another record")
+        << QByteArray(" \"1\" , x\xA3\xFE ,,\"c\", 5 ,\"12\",,vx\r\n") + RawLine("2", lunch) << 1
+        << QByteArray("\"1\",\"x\xA3\xFE\",\"\",\"c\",\"5\",12,0,0\r\n") << none;
+    QTest::newRow("a record split over two lines, a field over a line end")
+        << QByteArray("\"1\",\"a\",\"b\r\nc\"\r\n\"1\",\"\",12,12,0\r\n") + RawLine("2", lunch) << 1
+        << QByteArray("\"1\",\"a\",\"b\r\nc\",\"1\",\"\",12,12,0\r\n") << none;
     // No quoted field can carry a double quote back; a modify of the same file refuses it too.
     QTest::newRow("a double quote inside an unquoted field of another record")
         << RawLine("1", lunch) + "\"2\",a\"b,\"c\",\"1\",\"\",12,12,0\r\n"

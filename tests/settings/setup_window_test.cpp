@@ -317,6 +317,7 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
         t->settings.fields = before;
     } else if (how.endsWith(QStringLiteral("link"))) {
         QDir().mkpath(folder);
+        QDir().mkpath(t.path(QStringLiteral("elsewhere")));
         if (how == QStringLiteral("link"))
             t.writeBytes(QStringLiteral("elsewhere/target"), "@echo off\r\n");
         QVERIFY(QFile::link(t.path(QStringLiteral("elsewhere/target")), t.path(SettingsFile)));
