@@ -35,8 +35,8 @@ private slots:
     void cleanup() { QTRY_VERIFY(OpenWindows().isEmpty()); }
 
     void tellsOnceOfTextThatCannotBeDecoded();
-    void writesThroughALinkedMonthFileAreRefused_data();
-    void writesThroughALinkedMonthFileAreRefused();
+    void writesThroughALinkAreRefused_data();
+    void writesThroughALinkAreRefused();
 };
 
 void EntryWindowFilesTest::tellsOnceOfTextThatCannotBeDecoded() {
@@ -82,28 +82,37 @@ void EntryWindowFilesTest::tellsOnceOfTextThatCannotBeDecoded() {
     QCOMPARE(tc.messages().asked[1].text, UndecodableMonthNotice(u"2026年"_qs, u"12月"_qs));
 }
 
-void EntryWindowFilesTest::writesThroughALinkedMonthFileAreRefused_data() {
+void EntryWindowFilesTest::writesThroughALinkAreRefused_data() {
     QTest::addColumn<QString>("operation");
     QTest::newRow("save") << u"save"_qs;
     QTest::newRow("modify") << u"modify"_qs;
     QTest::newRow("delete") << u"delete"_qs;
+    QTest::newRow("add a category") << u"add a category"_qs;
 }
 
 // Whoever can create files in the program folder must not make the program write where they want: the month file
-// is read through a link, never written through one.
-void EntryWindowFilesTest::writesThroughALinkedMonthFileAreRefused() {
+// and the category file are read through a link, never written through one.
+void EntryWindowFilesTest::writesThroughALinkAreRefused() {
     QFETCH(QString, operation);
     TestContext tc;
-    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
-    const QByteArray target =
+    const QByteArray categories = Cp950(CategoryLines({u"餐飲"_qs}));
+    const QByteArray month =
         Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) + Line(u"2日"_qs, u"餐飲"_qs, u"午餐"_qs, u"90"_qs));
+    const bool categoryLink = operation == u"add a category";
+    const QString linked = categoryLink ? Categories : December;
+    const QByteArray target = categoryLink ? categories : month;
+    tc.writeBytes(categoryLink ? December : Categories, categoryLink ? month : categories);
     tc.writeBytes(u"elsewhere/target.txt"_qs, target);
-    QVERIFY(QFile::link(tc.path(u"elsewhere/target.txt"_qs), tc.path(December)));
+    QVERIFY(QFile::link(tc.path(u"elsewhere/target.txt"_qs), tc.path(linked)));
     Window w(tc);
     QTRY_VERIFY(w.idle());
     QCOMPARE(w.lines().size(), 3);
+    QCOMPARE(w.categories()->count(), 1);
 
-    if (operation == u"save") {
+    if (categoryLink) {
+        typeText(w.box(u"分類內容"_qs), u"書籍"_qs);
+        w.button(u"新增類"_qs)->click();
+    } else if (operation == u"save") {
         w.clickCategory(0);
         typeText(w.box(u"支出內容"_qs), u"晚餐"_qs);
         w.box(u"支出金額"_qs)->setText(u"80"_qs);
@@ -124,7 +133,7 @@ void EntryWindowFilesTest::writesThroughALinkedMonthFileAreRefused() {
     for (const auto& message : asked)
         QVERIFY(!message.text.contains(u"完成"_qs));
     QCOMPARE(tc.readBytes(u"elsewhere/target.txt"_qs), target);
-    QCOMPARE(QFileInfo(tc.path(December)).symLinkTarget(), tc.path(u"elsewhere/target.txt"_qs));
+    QCOMPARE(QFileInfo(tc.path(linked)).symLinkTarget(), tc.path(u"elsewhere/target.txt"_qs));
     QCOMPARE(QDir(tc.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{December, Categories}));
     QTRY_VERIFY(w.idle());
