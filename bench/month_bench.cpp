@@ -11,12 +11,23 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
+
+namespace {
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const RecordStore store(dir.path());
+    RecordStore store(dir.path());
     const QString year = QStringLiteral("2026年");
     const QString month = QStringLiteral("5月");
     BenchReport report(QStringLiteral("a month (L = plain read + converter decode of the same file)"));
@@ -60,6 +71,25 @@ int main(int argc, char** argv) {
         const double text = MedianMs(runs, [&] { Sink(ParseRecords(DecodeDataFile(bytes)).size()); });
         report.add({QStringLiteral("decoded text to records (ParseRecords)"), size, Ms(text), Times(text / l.ms(), "L"),
                     QString(), std::nullopt});
+
+        // A delete of the middle line, on a fresh copy of the month each time. The processor time of this process:
+        // the sync waits for the disk, which costs no processor time.
+        const QByteArray generated = GenerateMonth(records);
+        std::vector<double> deletes;
+        for (int i = 0; i < runs + 1; ++i) {
+            if (WriteWholeFile(path, generated))
+                qFatal("cannot write the month file");
+            const double before = ProcessCpuMs();
+            if (const FileError error = store.DeleteRecordAt(year, month, records / 2))
+                qFatal("the delete failed: %s", qPrintable(error.message));
+            if (i > 0)
+                deletes.push_back(ProcessCpuMs() - before);
+        }
+        std::sort(deletes.begin(), deletes.end());
+        const double remove = deletes[deletes.size() / 2];
+        // 20 ms where L is 9.5 ms at 100,000 records: about 2 L, which holds however busy the machine is.
+        report.add({QStringLiteral("delete of one line (DeleteRecordAt), processor time"), size, Ms(remove),
+                    Times(remove / l.ms(), "L"), QStringLiteral("≤ 2 L (20 ms)"), remove <= 2 * l.ms()});
     }
     return 0;
 }

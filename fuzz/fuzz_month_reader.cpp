@@ -60,6 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MonthTable direct;
     FUZZ_CHECK(ReadMonthTable(store, Year, Month, direct) == table.recordCount, QString());
     FUZZ_CHECK(direct.rows == table.rows, QString());
+    // The reading tells of bytes that could not be decoded exactly when a cell shows U+FFFD for them: in the
+    // program's own files no character decodes to U+FFFD, in the others a file may hold the character itself.
+    bool replaced = false;
+    for (int r = 0; r < direct.recordCount; ++r)
+        for (const QString& cell : direct.rows[r])
+            replaced = replaced || cell.contains(QChar::ReplacementCharacter);
+    const bool ownFile = DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950;
+    FUZZ_CHECK(ownFile ? direct.undecodable == replaced : !direct.undecodable || replaced, QString());
+    bool recordsUndecodable = false;
+    store.ReadMonth(Year, Month, &error, &recordsUndecodable);
+    FUZZ_CHECK(recordsUndecodable || !direct.undecodable, QString());
     const AlignedLines aligned = AlignColumns(table, table.recordCount);
     FUZZ_CHECK(aligned.lines.size() == records.size() + 1, QString());
 
@@ -94,26 +105,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     WriteFuzzFile(QFileInfo(path).fileName(), data, size);
 
-    // A delete keeps every other record: fields 1 to 5 as read (a double quote, which a quoted field cannot hold,
-    // left out; an unreadable byte as '?').
+    // A delete keeps every other record's fields 1 to 5: in the program's own files byte for byte, so that the new
+    // file decoded as code page 950 gives exactly the fields read before (read by its own detection it could even
+    // pass for UTF-8 now), in files of other editors as text stored again in code page 950.
     if (!records.isEmpty()) {
         const FileError deleted = store.DeleteRecordAt(Year, Month, 0);
         if (deleted.ok()) {
-            const QList<ExpenseRecord> after = store.ReadMonth(Year, Month, &error);
-            FUZZ_CHECK(error.ok(), error.detail);
+            const QByteArray now = ReadWholeFile(path);
+            const QList<ExpenseRecord> after = ownFile ? ParseRecords(DecodeCp950(now)) : store.ReadMonth(Year, Month);
             FUZZ_CHECK(after.size() == records.size() - 1,
                        QStringLiteral("%1 records before, %2 after").arg(records.size()).arg(after.size()));
             for (qsizetype i = 0; i < after.size(); ++i) {
-                ExpenseRecord expected = records[i + 1];
-                for (QString* f : {&expected.day, &expected.category, &expected.content, &expected.amount,
-                                   &expected.remark}) {
-                    f->remove(u'"');
-                    f->replace(QChar::ReplacementCharacter, u'?');
+                FUZZ_CHECK(SameMainFields(after[i], records[i + 1]),
+                           Describe(records[i + 1]) + u'\n' + Describe(after[i]));
+                for (const QString* f : {&after[i].reserved1, &after[i].reserved2, &after[i].tag}) {
+                    bool number = false;
+                    f->toInt(&number);
+                    FUZZ_CHECK(number, Describe(after[i]));
                 }
-                FUZZ_CHECK(SameMainFields(after[i], expected), Describe(expected) + u'\n' + Describe(after[i]));
             }
         } else {
             FUZZ_CHECK(ReadWholeFile(path) == original, deleted.message);
+            FUZZ_CHECK(deleted.kind == FileError::Kind::UnknownContent ||
+                           (!ownFile && deleted.kind == FileError::Kind::NotRepresentable),
+                       deleted.message);
         }
         FUZZ_CHECK(!QFile::exists(store.TemporaryMonthFilePath(Year, Month)), QString());
     }

@@ -255,6 +255,7 @@ void A_2::讀取檔案_Timer() {
                          MessageIcon::Exclamation);
         return;
     }
+    m_undecodableNotice.afterReading(m_ctx.box(), entry.yearText, entry.monthText, table.undecodable);
     m_month = std::move(table);
     m_monthRead = true;
     自動排列.start();

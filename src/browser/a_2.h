@@ -4,6 +4,7 @@
 #include "month_files.h"
 #include "month_table.h"
 #include "record_store.h"
+#include "undecodable_notice.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -60,6 +61,7 @@ private:
 
     AppContext& m_ctx;
     RecordStore m_store;
+    UndecodableNotice m_undecodableNotice;
     QList<MonthEntry> m_entries;
     MonthTable m_month;       // MonthTable: the month chosen in 檔案清單
     MonthTable m_listedTable; // the table the record list last showed: what a click on one of its lines picks from

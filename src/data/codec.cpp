@@ -193,7 +193,7 @@ QByteArray EncodeCp950Lossy(QStringView text) {
     return encoder(text);
 }
 
-QString DecodeCp950(QByteArrayView bytes) {
+QString DecodeCp950(QByteArrayView bytes, bool* undecodable) {
     // Stateless: a lead byte at the very end (a cut-off file) becomes U+FFFD instead of vanishing as a byte
     // "waiting" for a next call that never comes.
     QString text;
@@ -201,8 +201,11 @@ QString DecodeCp950(QByteArrayView bytes) {
         return text;
     QStringDecoder decoder(CodePageName, QStringConverter::Flag::Stateless);
     text = decoder(bytes);
-    if (EndsInLeadByte(bytes))
+    const bool cutOff = EndsInLeadByte(bytes);
+    if (cutOff)
         text += QChar::ReplacementCharacter;
+    if (undecodable && (cutOff || decoder.hasError()))
+        *undecodable = true;
     return text;
 }
 
@@ -273,23 +276,32 @@ DataFileEncoding DetectDataFileEncoding(QByteArrayView bytes) {
     return DataFileEncoding::Cp950;
 }
 
-QString DecodeDataFile(QByteArrayView bytes) {
+QString DecodeDataFile(QByteArrayView bytes, bool* undecodable) {
     const DataFileEncoding encoding = DetectDataFileEncoding(bytes);
     switch (encoding) {
     case DataFileEncoding::Cp950:
         break;
     case DataFileEncoding::Utf8:
-        return QString::fromUtf8(bytes);
-    case DataFileEncoding::Utf8WithMark:
-        return QString::fromUtf8(bytes.sliced(3));
+        return QString::fromUtf8(bytes); // valid, or it would not have been taken for UTF-8
+    case DataFileEncoding::Utf8WithMark: {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = decoder(bytes.sliced(3));
+        if (undecodable && decoder.hasError())
+            *undecodable = true;
+        return text;
+    }
     case DataFileEncoding::Utf16LE:
     case DataFileEncoding::Utf16BE: {
         QStringDecoder decoder(encoding == DataFileEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                                QStringConverter::Flag::Stateless);
-        return decoder(bytes.sliced(2)); // a cut-off last unit becomes U+FFFD
+        const QByteArrayView units = bytes.sliced(2);
+        QString text = decoder(units); // a cut-off last unit becomes U+FFFD, without an error
+        if (undecodable && (decoder.hasError() || units.size() % 2 != 0))
+            *undecodable = true;
+        return text;
     }
     }
-    return DecodeCp950(bytes);
+    return DecodeCp950(bytes, undecodable);
 }
 
 bool EncodeForDataFile(QStringView text, DataFileEncoding encoding, QByteArray* out) {

@@ -15,8 +15,9 @@ bool EncodeCp950(QStringView text, QByteArray* out);
 // Encodes with '?' standing in for every character that the code page lacks (one '?' per such character).
 QByteArray EncodeCp950Lossy(QStringView text);
 
-// Decodes bytes of code page 950. Invalid bytes never fail: they become U+FFFD.
-QString DecodeCp950(QByteArrayView bytes);
+// Decodes bytes of code page 950. Invalid bytes never fail: they become U+FFFD, and `undecodable` (when given) is
+// set to true; it is never set back to false, so that one flag can gather a whole file.
+QString DecodeCp950(QByteArrayView bytes, bool* undecodable = nullptr);
 
 // The encoding in which a data file was saved. The program writes code page 950 without a byte-order mark; a file
 // saved by another editor may be UTF-8 (with the mark or without it) or UTF-16 with its mark.
@@ -28,8 +29,9 @@ enum class DataFileEncoding { Cp950, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
 DataFileEncoding DetectDataFileEncoding(QByteArrayView bytes);
 
 // Decodes a whole data file in the encoding it was saved in (without the mark), since reading UTF-8 or UTF-16 as
-// code page 950 would only give nonsense. A later rewrite stores it in code page 950 again.
-QString DecodeDataFile(QByteArrayView bytes);
+// code page 950 would only give nonsense. A later rewrite stores it in code page 950 again. `undecodable` as for
+// DecodeCp950.
+QString DecodeDataFile(QByteArrayView bytes, bool* undecodable = nullptr);
 
 // Encodes text to be added to a file saved in `encoding`, so that an append never mixes two encodings in one file
 // (no mark: the file has its own). Fails, as EncodeCp950 does, only for code page 950.

@@ -121,7 +121,7 @@ public:
         if (bytes.isEmpty())
             return {};
         if (bytes.size() >= qsizetype(sizeof(Key))) // long texts rarely repeat
-            return DecodeCp950(bytes);
+            return DecodeCp950(bytes, &m_undecodable);
         // The key is the length and the bytes, zero-padded, compared as three words.
         Key key{};
         auto* keyBytes = reinterpret_cast<unsigned char*>(key.words);
@@ -136,13 +136,15 @@ public:
         if (slot.key.words[0] != key.words[0] || slot.key.words[1] != key.words[1] ||
             slot.key.words[2] != key.words[2]) {
             slot.key = key;
-            slot.text = DecodeCp950(bytes);
+            slot.text = DecodeCp950(bytes, &m_undecodable);
         }
         return slot.text;
     }
 
-private:
+    // Whether some field handed out so far held bytes that could not be decoded (they stand as U+FFFD).
+    bool undecodable() const { return m_undecodable; }
 
+private:
     struct Key {
         std::uint64_t words[3];
     };
@@ -152,6 +154,7 @@ private:
     };
     static constexpr std::size_t Slots = 4096;
     std::unique_ptr<std::array<Slot, Slots>> m_slots;
+    bool m_undecodable = false;
 };
 
 namespace field_reader_detail {
@@ -182,15 +185,29 @@ void WalkRecords(Reader& reader, Text&& text, OnRecord& onRecord) {
 // record cut short by the end of the file keeps what it has, its missing fields empty. The program's own files
 // (code page 950) are read straight from the bytes, with no decoded copy of the whole file, and a field that
 // repeats is decoded once and shared; a file saved in another encoding by another editor is decoded whole first.
+// `undecodable` (when given) tells whether some bytes of the kept fields could not be decoded and stand as U+FFFD.
 template <std::size_t Kept, typename OnRecord>
-void ForEachRecord(QByteArrayView bytes, OnRecord&& onRecord) {
+void ForEachRecord(QByteArrayView bytes, OnRecord&& onRecord, bool* undecodable = nullptr) {
+    bool lost = false;
     if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
         FieldTextCache cache;
         ByteFieldReader reader(bytes);
         field_reader_detail::WalkRecords<Kept>(reader, [&cache](QByteArrayView f) { return cache.get(f); }, onRecord);
+        lost = cache.undecodable();
     } else {
-        const QString text = DecodeDataFile(bytes);
+        bool anywhere = false;
+        const QString text = DecodeDataFile(bytes, &anywhere);
         FieldReader reader(text);
-        field_reader_detail::WalkRecords<Kept>(reader, [](QStringView f) { return f.toString(); }, onRecord);
+        // Bytes that could not be decoded may lie outside every field, where nobody sees them.
+        field_reader_detail::WalkRecords<Kept>(
+            reader,
+            [&](QStringView f) {
+                if (anywhere && !lost && f.contains(QChar::ReplacementCharacter))
+                    lost = true;
+                return f.toString();
+            },
+            onRecord);
     }
+    if (undecodable)
+        *undecodable = lost;
 }

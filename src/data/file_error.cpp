@@ -29,6 +29,16 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
         error.message =
             QStringLiteral("檔案「%1」中有本程式無法辨認的內容,為免遺失資料,沒有變更。請先以其他程式修正這個檔案。").arg(name);
         break;
+    case Kind::NotRegularFile:
+        error.message = QStringLiteral("「%1」是符號連結，或不是一般的檔案。為了安全，程式不寫入這樣的檔案："
+                                       "資料沒有儲存，沒有任何檔案被變更。")
+                            .arg(name);
+        break;
+    case Kind::InvalidMonth:
+        error.message =
+            QStringLiteral("「%1」不是有效的年份與月份（應如「2026年」與「1月」至「12月」），沒有讀取或寫入任何檔案。")
+                .arg(detail);
+        break;
     case Kind::InvalidPosition:
         error.message = QStringLiteral("檔案「%1」中沒有要刪除的這筆紀錄,資料沒有變更。").arg(name);
         break;

@@ -15,6 +15,8 @@ struct FileError {
         InvalidPosition,  // a record position outside the month
         UnknownContent,   // the file holds text that a rewrite would drop (a record shifted by a line with a field
                           // too few or too many, in a file edited elsewhere); nothing was written
+        NotRegularFile,   // a symbolic link, a folder or a device stands at the path: never written through
+        InvalidMonth,     // the year or month text names no month; `detail` holds both texts; nothing was touched
     };
 
     Kind kind = Kind::None;

@@ -40,6 +40,7 @@ void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table) {
         table.rows.append(std::move(row));
     }
     table.recordCount = int(records.size());
+    table.undecodable = false;
     table.rows.append(MonthTable::TitleRow());
 }
 
@@ -49,7 +50,7 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
     // The same reading as ReadMonth, but straight into the rows: no list of records in between. This is the step
     // a window waits for at every reading.
     FileError readError;
-    const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
+    const QByteArray bytes = store.ReadMonthFile(yearText, monthText, &readError);
     if (error)
         *error = readError;
 
@@ -58,12 +59,15 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
     double total = 0;
-    ForEachRecord<5>(bytes, [&](std::array<QString, 5>&& fields) {
-        MonthTable::Row row{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                            std::move(fields[3]), std::move(fields[4]), QString()};
-        total = AddToTotal(total, row[3], row[5]);
-        table.rows.append(std::move(row));
-    });
+    ForEachRecord<5>(
+        bytes,
+        [&](std::array<QString, 5>&& fields) {
+            MonthTable::Row row{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
+                                std::move(fields[3]), std::move(fields[4]), QString()};
+            total = AddToTotal(total, row[3], row[5]);
+            table.rows.append(std::move(row));
+        },
+        &table.undecodable);
     table.recordCount = int(table.rows.size());
     table.rows.append(MonthTable::TitleRow());
     return table.recordCount;
@@ -127,4 +131,9 @@ AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& sh
         }
     }
     return result;
+}
+
+QString UndecodableMonthNotice(const QString& yearText, const QString& monthText) {
+    return QStringLiteral("「%1%2份支出記錄」中有些文字無法讀取，顯示為「%3」。檔案保持原樣，沒有變更。")
+        .arg(yearText, monthText, QString(QChar::ReplacementCharacter));
 }

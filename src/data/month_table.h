@@ -16,13 +16,16 @@ struct MonthTable {
 
     QList<Row> rows;
     int recordCount = 0;
+    // Some bytes of the month file could not be decoded: they stand as U+FFFD in the cells. The file is as it was.
+    bool undecodable = false;
 
     static Row TitleRow();
 };
 
 // Fills the table from records, with running totals through NumberToText at every step.
 void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table);
-// Reads the month file into the table and returns the record count. A missing file gives 0 records.
+// Reads the month file into the table and returns the record count. A missing file gives 0 records. The reading
+// goes through the store, as every reading of a month does (RecordStore::ReadMonthFile).
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
                    FileError* error = nullptr);
 
@@ -38,3 +41,6 @@ struct AlignedLines {
 // all six columns whether shown or not), the shown columns joined, the lines newest first. Afterwards every cell
 // of those rows has lost its trailing spaces.
 AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& shown = AllColumns);
+
+// What a window tells the user once when it shows a month whose file holds bytes that could not be decoded.
+QString UndecodableMonthNotice(const QString& yearText, const QString& monthText);

@@ -36,7 +36,14 @@ QList<ExpenseRecord> ParseRecords(QStringView text);
 // The line of one record as appended or rewritten ("12","12","vx"), CR LF included.
 QString RecordLine(const ExpenseRecord& record);
 
-// The month files and the category file of one program folder.
+// Whether a year text and a month text name a month: "<year>年" with a year of four digits from 1900 on, and
+// "<month>月" with a month from 1 to 12 without a leading zero ("2026年", "3月"). The store touches no file for
+// texts that do not: a month file under any other name would be one that no window ever reads.
+bool IsMonth(const QString& yearText, const QString& monthText);
+
+// The month files and the category file of one program folder. Every write refuses to go through a symbolic link
+// or into anything but a regular file (FileError::Kind::NotRegularFile), and every operation on a month refuses
+// texts that name no month (FileError::Kind::InvalidMonth).
 class RecordStore {
 public:
     explicit RecordStore(QString programFolder);
@@ -47,17 +54,25 @@ public:
     QString MonthFilePath(const QString& yearText, const QString& monthText) const;
     // The file that a delete writes before it takes the month file's place ("…份支出記錄._txt").
     QString TemporaryMonthFilePath(const QString& yearText, const QString& monthText) const;
-    // Ordinary files only: a folder of that name is no month file.
+    // Ordinary files only: a folder of that name is no month file, and texts that name no month have none.
     bool MonthFileExists(const QString& yearText, const QString& monthText) const;
+
+    // The bytes of the month file, as every reading of a month takes them; a missing file gives none and no error.
+    // Reading a month is also what clears a temporary file that a delete cut short left beside it (it is never
+    // read); reading creates nothing.
+    QByteArray ReadMonthFile(const QString& yearText, const QString& monthText, FileError* error = nullptr) const;
 
     // Adds one line at the end, creating the file when absent. Refuses text outside code page 950.
     FileError AppendRecord(const QString& yearText, const QString& monthText, const ExpenseRecord& record);
-    // All records in file order; a missing file gives none and no error.
-    QList<ExpenseRecord> ReadMonth(const QString& yearText, const QString& monthText, FileError* error = nullptr) const;
+    // All records in file order; a missing file gives none and no error. `undecodable` (when given) tells whether
+    // some bytes of the records could not be decoded and stand as U+FFFD; the file is left as it is.
+    QList<ExpenseRecord> ReadMonth(const QString& yearText, const QString& monthText, FileError* error = nullptr,
+                                   bool* undecodable = nullptr) const;
     // Replaces the whole month atomically; the old file stays whole when anything fails.
     FileError RewriteMonth(const QString& yearText, const QString& monthText, const QList<ExpenseRecord>& records);
-    // Removes the record at `position` (0 = first line) through the temporary file, renamed over the month file in
-    // one step. The remaining lines end in 12,12,0.
+    // Removes the record at `position` (0 = first line) through the temporary file, created afresh and renamed
+    // over the month file in one step. Every other record keeps the bytes of its first five fields; the remaining
+    // lines end in 12,12,0.
     FileError DeleteRecordAt(const QString& yearText, const QString& monthText, int position);
 
     QString CategoryFilePath() const; // "<folder>/開支種類.txt"
@@ -67,10 +82,19 @@ public:
     FileError RewriteCategories(const QStringList& names);
 
 private:
+    void RemoveLeftoverTemporary(const QString& yearText, const QString& monthText) const;
+
     QString m_folder;
 };
 
 // Reads a whole file; a missing file gives an empty array and no error.
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
-// Writes a whole file atomically (write beside it, flush, fsync, rename over it).
+// Writes a whole file atomically (write beside it, flush, fsync, rename over it). Refuses, writing nothing, when a
+// symbolic link (dangling or not) or anything but a regular file stands at the path.
 FileError WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// The bytes of a month in code page 950 without the record at `position`, as a delete writes them: every other
+// record's fields 1 to 5 copied byte for byte between quotes, fields 6 to 8 as the small whole numbers they read
+// as. Refuses (UnknownContent) a record whose fields 6 to 8 carry text, or whose fields 1 to 5 hold a double quote,
+// which a quoted field cannot carry; InvalidPosition when the month has no such record.
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out);

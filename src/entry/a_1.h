@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record_store.h"
+#include "undecodable_notice.h"
 
 #include <QPoint>
 #include <QString>
@@ -78,6 +79,7 @@ private:
 
     AppContext& m_ctx;
     RecordStore m_store;
+    UndecodableNotice m_undecodableNotice;
 
     std::array<QPushButton*, 2> 功能選擇{};
     CaptionFrame* 日期選項 = nullptr;

@@ -32,6 +32,7 @@ void A_1::讀取檔案_Timer() {
     const QString month = 月->currentText();
     if (!m_store.MonthFileExists(year, month)) {
         支出顯示->ShowNoneFound(year, month);
+        m_undecodableNotice.forget();
         return;
     }
     MonthTable table;
@@ -39,6 +40,7 @@ void A_1::讀取檔案_Timer() {
     ReadMonthTable(m_store, year, month, table, &error);
     if (error)
         m_ctx.box().tell(QString(), QStringLiteral("無法讀取支出記錄檔。\n") + error.message, MessageIcon::Critical);
+    m_undecodableNotice.afterReading(m_ctx.box(), year, month, table.undecodable);
     支出顯示->SetRead(std::move(table), year, month);
     自動排列.start();
 }

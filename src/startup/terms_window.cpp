@@ -120,7 +120,11 @@ void 同意視窗::確定_Click() {
     const FileError error = WriteWholeFile(path, EncodeCp950Lossy(MarkerLine(m_ctx.now(), 同意說明->toPlainText())));
     if (!error.ok()) {
         m_ctx.box().tell(
-            {}, QStringLiteral("無法寫入同意記錄「%1」，請確認程式所在的資料夾可以寫入，再按一次「確定」。").arg(path),
+            {},
+            error.kind == FileError::Kind::NotRegularFile
+                ? QStringLiteral("無法寫入同意記錄「%1」。\n").arg(path) + error.message
+                : QStringLiteral("無法寫入同意記錄「%1」，請確認程式所在的資料夾可以寫入，再按一次「確定」。")
+                      .arg(path),
             MessageIcon::Critical);
         return;
     }

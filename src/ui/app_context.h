@@ -12,8 +12,8 @@
 
 class QPrinter;
 
-// Downloads one address into a local file, asynchronously. `done(true)` only after a successful reply whose body
-// was written completely; a failure or a time-out leaves no file behind.
+// Asks for one address, asynchronously, and leaves a file at `targetFile` when the reply succeeds: `done(true)` only
+// after a successful reply and a complete write of the file; a failure or a time-out leaves no file behind.
 class Downloader {
 public:
     virtual ~Downloader() = default;

@@ -57,12 +57,9 @@ void NetworkDownloader::finish() {
     if (!reply)
         return;
     reply->deleteLater();
-    bool ok = reply->error() == QNetworkReply::NoError && !m_tooLarge;
-    if (ok) {
-        // A 404 still offers its body: it is written only when the reply had no error at all.
-        const QByteArray body = reply->readAll();
-        ok = body.size() <= MaximumBytes && WriteWholeFile(m_target, body).ok();
-    }
+    // A 404 still offers its body: the marker is written only when the reply had no error at all. It is written
+    // empty, since only its presence counts: whatever the server sends never lands on the disk.
+    const bool ok = reply->error() == QNetworkReply::NoError && !m_tooLarge && WriteWholeFile(m_target, {}).ok();
     auto done = std::move(m_done);
     m_done = nullptr;
     if (done)

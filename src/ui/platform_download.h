@@ -9,7 +9,8 @@
 
 // The real download service: an asynchronous GET with a hard deadline of our own (the transfer timeout of Qt restarts
 // with every byte, so a server that trickles would never time out). Only a reply without any error leaves the file,
-// written atomically; a failure never touches a file that is already there.
+// written atomically and empty (the body is never stored: only the file's presence counts); a failure never touches
+// a file that is already there, and nothing is written through a link at the file's name.
 class NetworkDownloader final : public QObject, public Downloader {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 #include "elided_button.h"
 #include "fonts.h"
 #include "kept_drawing.h"
+#include "month_table.h"
 #include "print_support.h"
 #include "swap_picture_button.h"
 #include "test_context.h"
@@ -82,6 +83,7 @@ private slots:
     void showsTheTickedColumns();
     void aMonthWithoutRecordsShowsTheHeaderAlone();
     void aVanishedMonthFileLeavesTheWindowAsItWas();
+    void tellsOnceOfTextThatCannotBeDecoded();
     void picksARecordLine();
     void queriesByDay();
     void queriesCompareCategoriesExactly_data();
@@ -385,6 +387,45 @@ void BrowserWindowTest::aVanishedMonthFileLeavesTheWindowAsItWas() {
     m_test->messages().clear();
     mouseUp(child<QWidget>(u"轉至Excel"_qs));
     QVERIFY(m_test->clipboard.contains(u"Bus"_qs));
+}
+
+void BrowserWindowTest::tellsOnceOfTextThatCannotBeDecoded() {
+    m_test = std::make_unique<TestContext>();
+    // A3 FE is no character of code page 950.
+    const QByteArray undecodable =
+        Cp950(u"\"5日\",\"餐費\",\"午"_qs) + "\xA3\xFE" + Cp950(u"\",\"120\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs);
+    m_test->writeBytes(u"2026年12月份支出記錄.txt"_qs, undecodable + MonthBytes(WorkedExample));
+    m_test->writeBytes(u"2026年11月份支出記錄.txt"_qs, undecodable);
+    writeMonth(u"2026年10月份支出記錄"_qs, WorkedExample);
+    open();
+    const auto& asked = m_test->messages().asked;
+    QVERIFY(asked.isEmpty());
+    QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QString()); // the program's title
+    QCOMPARE(asked[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(asked[0].text, UndecodableMonthNotice(u"2026年"_qs, u"12月"_qs));
+    QVERIFY(lines().last().contains(QChar::ReplacementCharacter));
+
+    // The window's own readings of the same month tell nothing more: closing a query, another layout.
+    clickLine(1);
+    button(u"查詢"_qs)->click();
+    QVERIFY(query(u"查詢所有記錄"_qs));
+    button(u"關閉1"_qs)->click();
+    QVERIFY(waitForLayout(u"自動排列"_qs));
+    setColumns({0, 2});
+    QVERIFY(waitForLayout(u"自動排列"_qs));
+    QCOMPARE(asked.size(), 1);
+
+    // Another such month is told of, one without such text is not, and the first again when it comes back.
+    QVERIFY(chooseMonth(u"2026年11月份支出記錄"_qs));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1].text, UndecodableMonthNotice(u"2026年"_qs, u"11月"_qs));
+    QVERIFY(chooseMonth(u"2026年10月份支出記錄"_qs));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(m_test->readBytes(u"2026年11月份支出記錄.txt"_qs), undecodable);
 }
 
 void BrowserWindowTest::picksARecordLine() {

@@ -1,12 +1,17 @@
 #include "file_faults.h"
+#include "month_table.h"
 #include "record_store.h"
+#include "settings.h"
 #include "test_context.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +37,25 @@ QByteArray Lines(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += Cp950(line) + "\r\n";
     return bytes;
+}
+
+// A record line as the program writes it, with raw bytes standing in the content.
+QByteArray RawLine(const QByteArray& day, const QByteArray& content, const QByteArray& tail = "\"12\",\"12\",\"vx\"") {
+    return "\"" + day + "\",\"" + Cp950(u"餐費"_qs) + "\",\"" + content + "\",\"10\",\"\"," + tail + "\r\n";
+}
+
+QByteArray Utf8Marked(const QByteArray& utf8) {
+    return "\xEF\xBB\xBF" + utf8;
+}
+
+QByteArray Utf16Marked(const QString& text) {
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return "\xFF\xFE" + QByteArray(encoder(text));
+}
+
+// The names in a folder, hidden ones and links included.
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // Restores the fault seam even when a check fails half-way.
@@ -68,6 +92,18 @@ private slots:
     void categoriesSkipEmptyAndRepeatedNames();
     void categoriesAreWrittenOnePerLine();
     void missingAndUnreadableFiles();
+    void textsThatNameNoMonthTouchNoFile_data();
+    void textsThatNameNoMonthTouchNoFile();
+    void deleteKeepsTheOtherRecordsByteForByte_data();
+    void deleteKeepsTheOtherRecordsByteForByte();
+    void writesNeverGoThroughALink_data();
+    void writesNeverGoThroughALink();
+    void theDeletesTemporaryFileIsAlwaysANewOne_data();
+    void theDeletesTemporaryFileIsAlwaysANewOne();
+    void aLeftoverTemporaryFileGoesAtTheNextTouch_data();
+    void aLeftoverTemporaryFileGoesAtTheNextTouch();
+    void tellsWhenSomeTextCannotBeDecoded_data();
+    void tellsWhenSomeTextCannotBeDecoded();
 };
 
 void RecordStoreTest::appendWritesTheExactLineAndCreatesTheFile() {
@@ -401,6 +437,315 @@ void RecordStoreTest::missingAndUnreadableFiles() {
     QCOMPARE(error.kind, FileError::Kind::CannotRead);
     QVERIFY(error.message.contains(MonthName));
     QVERIFY(store.AppendRecord(Year, Month, Record(u"1日"_qs, u"a"_qs, u"b"_qs, u"1"_qs, QString())));
+}
+
+void RecordStoreTest::textsThatNameNoMonthTouchNoFile_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::newRow("a digit typed after the month") << Year << u"12月3"_qs;
+    QTest::newRow("a day typed into the month") << Year << u"3月5日"_qs;
+    QTest::newRow("the month without 月") << Year << u"12"_qs;
+    QTest::newRow("month 0") << Year << u"0月"_qs;
+    QTest::newRow("month 13") << Year << u"13月"_qs;
+    QTest::newRow("a leading zero") << Year << u"03月"_qs;
+    QTest::newRow("full-width digits") << Year << u"３月"_qs;
+    QTest::newRow("the year without 年") << u"2006"_qs << Month;
+    QTest::newRow("a digit typed after the year") << u"2006年1"_qs << Month;
+    QTest::newRow("five digits") << u"20066年"_qs << Month;
+    QTest::newRow("no year") << u"年"_qs << Month;
+    QTest::newRow("a path in the year") << u"../2006年"_qs << Month;
+    QTest::newRow("a blank") << u"2006年 "_qs << Month;
+}
+
+void RecordStoreTest::textsThatNameNoMonthTouchNoFile() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    TestContext t;
+    RecordStore store(t.folder());
+    QVERIFY(!IsMonth(year, month));
+    const ExpenseRecord record = Record(u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, QString());
+    for (const FileError& error : {store.AppendRecord(year, month, record), store.RewriteMonth(year, month, {record}),
+                                   store.DeleteRecordAt(year, month, 0)}) {
+        QCOMPARE(error.kind, FileError::Kind::InvalidMonth);
+        QVERIFY2(error.message.contains(year + month), qPrintable(error.message));
+    }
+    FileError error;
+    QVERIFY(store.ReadMonth(year, month, &error).isEmpty());
+    QCOMPARE(error.kind, FileError::Kind::InvalidMonth);
+    QVERIFY(!store.MonthFileExists(year, month));
+    QCOMPARE(Entries(t.folder()), QStringList());
+    // The months the windows offer are months.
+    QVERIFY(IsMonth(u"2006年"_qs, u"1月"_qs));
+    QVERIFY(IsMonth(u"2026年"_qs, u"12月"_qs));
+}
+
+void RecordStoreTest::deleteKeepsTheOtherRecordsByteForByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("refusal"); // the FileError kind when the delete is refused and the file stays as it was
+
+    const QByteArray lunch = Cp950(u"午餐"_qs);
+    const QByteArray afterDelete = "12,12,0";
+    const int none = int(FileError::Kind::None);
+    // A3 FE is no character of the code page; A5 is the first byte of a character.
+    QTest::newRow("an invalid double-byte pair in another record")
+        << RawLine("1", lunch) + RawLine("2", "x\xA3\xFEy") + RawLine("3", lunch) << 0
+        << RawLine("2", "x\xA3\xFEy", afterDelete) + RawLine("3", lunch, afterDelete) << none;
+    QTest::newRow("the record with the invalid pair deleted")
+        << RawLine("1", lunch) + RawLine("2", "\xA3\xFE") + RawLine("3", lunch, afterDelete) << 1
+        << RawLine("1", lunch, afterDelete) + RawLine("3", lunch, afterDelete) << none;
+    QTest::newRow("a first byte alone before the closing quote")
+        << RawLine("1", lunch) + RawLine("2", "\xA5") << 0 << RawLine("2", "\xA5", afterDelete) << none;
+    QTest::newRow("the file cut inside a double-byte character")
+        << RawLine("1", lunch) + "\"6\",\"" + Cp950(u"交"_qs) + "\xA5" << 0
+        << "\"6\",\"" + Cp950(u"交"_qs) + "\xA5\",\"\",\"\",\"\",0,0,0\r\n"
+        << none;
+    QTest::newRow("unquoted, empty and blank-padded fields of another record")
+        << QByteArray(" \"1\" , x\xA3\xFE ,,\"c\", 5 ,\"12\",,vx\r\n") + RawLine("2", lunch) << 1
+        << QByteArray("\"1\",\"x\xA3\xFE\",\"\",\"c\",\"5\",12,0,0\r\n") << none;
+    QTest::newRow("a record split over two lines, a field over a line end")
+        << QByteArray("\"1\",\"a\",\"b\r\nc\"\r\n\"1\",\"\",12,12,0\r\n") + RawLine("2", lunch) << 1
+        << QByteArray("\"1\",\"a\",\"b\r\nc\",\"1\",\"\",12,12,0\r\n") << none;
+    // No quoted field can carry a double quote back; a modify of the same file refuses it too.
+    QTest::newRow("a double quote inside an unquoted field of another record")
+        << RawLine("1", lunch) + "\"2\",a\"b,\"c\",\"1\",\"\",12,12,0\r\n"
+        << 0 << QByteArray() << int(FileError::Kind::UnknownContent);
+    QTest::newRow("a double quote inside the deleted record")
+        << "\"2\",a\"b,\"c\",\"1\",\"\",12,12,0\r\n" + RawLine("1", lunch) << 0 << RawLine("1", lunch, afterDelete)
+        << none;
+    // A file saved as UTF-8 goes back in code page 950, as a rewrite stores it; bytes that were no UTF-8 could not.
+    QTest::newRow("UTF-8 with a mark and a broken sequence")
+        << Utf8Marked(u"\"1日\",\"餐費\",\"午餐\",\"10\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs.toUtf8() +
+                      "\"2\",\"a\",\"b\xFF\",\"1\",\"\",12,12,0\r\n")
+        << 0 << QByteArray() << int(FileError::Kind::NotRepresentable);
+    QTest::newRow("UTF-16 cut inside a unit")
+        << Utf16Marked(u"\"1日\",\"餐費\",\"午餐\",\"10\",\"\",12,12,0\r\n\"2日\",\"a\",\"b"_qs) + "\x41" << 0
+        << QByteArray() << int(FileError::Kind::NotRepresentable);
+}
+
+void RecordStoreTest::deleteKeepsTheOtherRecordsByteForByte() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, position);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, refusal);
+    TestContext t;
+    t.writeBytes(MonthName, bytes);
+    RecordStore store(t.folder());
+    const FileError error = store.DeleteRecordAt(Year, Month, position);
+    QCOMPARE(int(error.kind), refusal);
+    if (error) {
+        QVERIFY(!error.message.isEmpty());
+        QCOMPARE(t.readBytes(MonthName), bytes);
+    } else {
+        QCOMPARE(t.readBytes(MonthName), expected);
+    }
+    QCOMPARE(Entries(t.folder()), QStringList{MonthName});
+}
+
+void RecordStoreTest::writesNeverGoThroughALink_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("what"); // what stands at the file's name
+    const QStringList operations{
+        u"append"_qs,        u"rewrite"_qs, u"delete"_qs, u"append category"_qs, u"rewrite categories"_qs,
+        u"save settings"_qs, u"marker"_qs};
+    for (const QString& operation : operations) {
+        for (const char* what : {"a link to a file", "a dangling link", "a named pipe"})
+            QTest::addRow("%s, %s", qPrintable(operation), what) << operation << QString::fromLatin1(what);
+    }
+}
+
+void RecordStoreTest::writesNeverGoThroughALink() {
+    QFETCH(QString, operation);
+    QFETCH(QString, what);
+    TestContext t;
+    RecordStore store(t.folder());
+    const QString name = operation.contains(u"categor"_qs) ? u"開支種類.txt"_qs
+                         : operation == u"save settings"   ? u"設定/設定記錄.bat"_qs
+                         : operation == u"marker"          ? u"已經同意使用條約"_qs
+                                                           : MonthName;
+    QVERIFY(QDir(t.folder()).mkpath(u"設定"_qs));
+    QVERIFY(QDir(t.folder()).mkpath(u"elsewhere"_qs));
+    const QString target = t.path(u"elsewhere/target.txt"_qs);
+    // What a write that followed the link would find there: a month and a category list, both whole.
+    const QByteArray targetBytes = Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\""_qs,
+                                          u"\"2日\",\"a\",\"c\",\"2\",\"\",\"12\",\"12\",\"vx\""_qs});
+    if (what == u"a link to a file")
+        t.writeBytes(u"elsewhere/target.txt"_qs, targetBytes);
+    if (what == u"a named pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(t.path(name)).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(target, t.path(name)));
+    const QStringList before = Entries(t.folder());
+
+    FileError error;
+    if (operation == u"append")
+        error = store.AppendRecord(Year, Month, Record(u"9日"_qs, u"雜"_qs, u"筆"_qs, u"3"_qs, QString()));
+    else if (operation == u"rewrite")
+        error = store.RewriteMonth(Year, Month, {Record(u"9日"_qs, u"雜"_qs, u"筆"_qs, u"3"_qs, QString())});
+    else if (operation == u"delete")
+        error = store.DeleteRecordAt(Year, Month, 0);
+    else if (operation == u"append category")
+        error = store.AppendCategory(u"書籍"_qs);
+    else if (operation == u"rewrite categories")
+        error = store.RewriteCategories({u"書籍"_qs});
+    else if (operation == u"save settings")
+        error = SaveSettings(t.folder(), SettingsRecord());
+    else
+        error = WriteWholeFile(t.path(name), "accepted");
+
+    QCOMPARE(error.kind, FileError::Kind::NotRegularFile);
+    QVERIFY2(error.message.contains(QFileInfo(name).fileName()), qPrintable(error.message));
+    QVERIFY(error.message.contains(u"符號連結"_qs));
+    // Nothing changed: the link is still the same link, its target as it was (or still absent), no file beside it.
+    QCOMPARE(Entries(t.folder()), before);
+    QCOMPARE(Entries(t.path(u"elsewhere"_qs)),
+             what == u"a link to a file" ? QStringList{u"target.txt"_qs} : QStringList());
+    if (what == u"a link to a file")
+        QCOMPARE(t.readBytes(u"elsewhere/target.txt"_qs), targetBytes);
+    if (what == u"a named pipe")
+        QVERIFY(QFileInfo(t.path(name)).isSymLink() == false && !QFileInfo(t.path(name)).isFile());
+    else
+        QCOMPARE(QFileInfo(t.path(name)).symLinkTarget(), target);
+    // A reading follows a link to a file (it writes nothing), and never waits on a pipe.
+    if (name == MonthName) {
+        store.ReadMonth(Year, Month, &error);
+        QCOMPARE(error.kind, what == u"a named pipe" ? FileError::Kind::CannotRead : FileError::Kind::None);
+    }
+}
+
+void RecordStoreTest::theDeletesTemporaryFileIsAlwaysANewOne_data() {
+    QTest::addColumn<QString>("what"); // what stands at the temporary file's name before the delete
+    QTest::newRow("a link to a file") << u"a link to a file"_qs;
+    QTest::newRow("a dangling link") << u"a dangling link"_qs;
+    QTest::newRow("a stale file") << u"a stale file"_qs;
+}
+
+void RecordStoreTest::theDeletesTemporaryFileIsAlwaysANewOne() {
+    QFETCH(QString, what);
+    TestContext t;
+    RecordStore store(t.folder());
+    t.writeBytes(MonthName, Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\""_qs,
+                                   u"\"2日\",\"a\",\"c\",\"2\",\"\",\"12\",\"12\",\"vx\""_qs}));
+    QVERIFY(QDir(t.folder()).mkpath(u"elsewhere"_qs));
+    const QString target = t.path(u"elsewhere/.profile"_qs);
+    if (what == u"a link to a file")
+        t.writeBytes(u"elsewhere/.profile"_qs, "export PATH\n");
+    if (what == u"a stale file")
+        t.writeBytes(TempName, "stale, and longer than the month that the delete writes into it\r\n");
+    else
+        QVERIFY(QFile::link(target, t.path(TempName)));
+
+    QVERIFY(store.DeleteRecordAt(Year, Month, 0).ok());
+    QVERIFY(!QFileInfo(t.path(MonthName)).isSymLink());
+    QCOMPARE(t.readBytes(MonthName), Lines({u"\"2日\",\"a\",\"c\",\"2\",\"\",12,12,0"_qs}));
+    QCOMPARE(Entries(t.folder()), (QStringList{MonthName, u"elsewhere"_qs}));
+    QCOMPARE(Entries(t.path(u"elsewhere"_qs)),
+             what == u"a link to a file" ? QStringList{u".profile"_qs} : QStringList());
+    if (what == u"a link to a file")
+        QCOMPARE(t.readBytes(u"elsewhere/.profile"_qs), QByteArray("export PATH\n"));
+    // The next append goes to the month file, not through any link.
+    QVERIFY(store.AppendRecord(Year, Month, Record(u"3日"_qs, u"a"_qs, u"d"_qs, u"3"_qs, QString())).ok());
+    QCOMPARE(store.ReadMonth(Year, Month).size(), 2);
+}
+
+void RecordStoreTest::aLeftoverTemporaryFileGoesAtTheNextTouch_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("monthFile");
+    QTest::addColumn<bool>("removed");
+    for (const char* operation : {"read", "read the table", "append", "rewrite", "delete"})
+        QTest::addRow("%s", operation) << QString::fromLatin1(operation) << true << true;
+    // With no month file beside it, it may hold the only copy of the month (a delete that removed the month file
+    // before renaming, as older versions did): it stays.
+    QTest::newRow("read, no month file") << u"read"_qs << false << false;
+    QTest::newRow("read the table, no month file") << u"read the table"_qs << false << false;
+}
+
+void RecordStoreTest::aLeftoverTemporaryFileGoesAtTheNextTouch() {
+    QFETCH(QString, operation);
+    QFETCH(bool, monthFile);
+    QFETCH(bool, removed);
+    TestContext t;
+    RecordStore store(t.folder());
+    const QByteArray month = Lines({u"\"1日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\""_qs});
+    const QByteArray leftover = Lines({u"\"7日\",\"x\",\"leftover\",\"7\",\"\",12,12,0"_qs});
+    if (monthFile)
+        t.writeBytes(MonthName, month);
+    t.writeBytes(TempName, leftover);
+    // Another month's leftover is not this month's business.
+    t.writeBytes(u"2006年4月份支出記錄.txt"_qs, month);
+    t.writeBytes(u"2006年4月份支出記錄._txt"_qs, leftover);
+
+    const ExpenseRecord added = Record(u"2日"_qs, u"a"_qs, u"c"_qs, u"2"_qs, QString());
+    QList<ExpenseRecord> read;
+    if (operation == u"read") {
+        read = store.ReadMonth(Year, Month);
+    } else if (operation == u"read the table") {
+        MonthTable table;
+        ReadMonthTable(store, Year, Month, table);
+        for (int r = 0; r < table.recordCount; ++r)
+            read.append(
+                Record(table.rows[r][0], table.rows[r][1], table.rows[r][2], table.rows[r][3], table.rows[r][4]));
+    } else if (operation == u"append") {
+        QVERIFY(store.AppendRecord(Year, Month, added).ok());
+    } else if (operation == u"rewrite") {
+        QVERIFY(store.RewriteMonth(Year, Month, {added}).ok());
+    } else {
+        QVERIFY(store.DeleteRecordAt(Year, Month, 0).ok());
+    }
+    QCOMPARE(t.exists(TempName), !removed);
+    if (!removed)
+        QCOMPARE(t.readBytes(TempName), leftover);
+    // It is never read.
+    for (const ExpenseRecord& r : read)
+        QVERIFY(r.content != u"leftover"_qs);
+    QCOMPARE(t.readBytes(u"2006年4月份支出記錄._txt"_qs), leftover);
+}
+
+void RecordStoreTest::tellsWhenSomeTextCannotBeDecoded_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("undecodable");
+    const QByteArray lunch = Cp950(u"午餐"_qs);
+    QTest::newRow("the program's own file") << RawLine("1", lunch) + RawLine("2", Cp950(u"許功蓋 €"_qs)) << false;
+    QTest::newRow("an invalid double-byte pair") << RawLine("1", lunch) + RawLine("2", "x\xA3\xFEy") << true;
+    QTest::newRow("the file cut inside a double-byte character") << RawLine("1", lunch) + "\"6\",\"\xA5" << true;
+    QTest::newRow("an invalid pair repeated in many records")
+        << RawLine("1", "\xA3\xFE") + RawLine("2", "\xA3\xFE") + RawLine("3", "\xA3\xFE") << true;
+    // Bytes after a closing quote belong to no field and are shown nowhere.
+    QTest::newRow("invalid bytes outside every field")
+        << QByteArray(RawLine("1", lunch)).replace("\"10\"", "\"10\"\xA3\xFE") << false;
+    QTest::newRow("UTF-8 without a mark") << u"\"1日\",\"们\",\"b\",\"1\",\"\",12,12,0\r\n"_qs.toUtf8() << false;
+    QTest::newRow("UTF-8 with a mark and a broken sequence")
+        << Utf8Marked("\"1\",\"a\",\"b\xFF\",\"1\",\"\",12,12,0\r\n") << true;
+    QTest::newRow("UTF-16 cut inside a unit") << Utf16Marked(u"\"1日\",\"a\",\"b"_qs) + "\x41" << true;
+    QTest::newRow("an empty file") << QByteArray() << false;
+}
+
+void RecordStoreTest::tellsWhenSomeTextCannotBeDecoded() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, undecodable);
+    TestContext t;
+    t.writeBytes(MonthName, bytes);
+    RecordStore store(t.folder());
+    bool told = !undecodable;
+    FileError error;
+    const QList<ExpenseRecord> records = store.ReadMonth(Year, Month, &error, &told);
+    QVERIFY(error.ok());
+    QCOMPARE(told, undecodable);
+    MonthTable table;
+    table.undecodable = !undecodable;
+    ReadMonthTable(store, Year, Month, table, &error);
+    QVERIFY(error.ok());
+    QCOMPARE(table.undecodable, undecodable);
+    QCOMPARE(table.recordCount, records.size());
+    // What could not be decoded stands as U+FFFD, and the file stays as it was.
+    bool replaced = false;
+    for (const MonthTable::Row& row : table.rows)
+        for (const QString& cell : row)
+            replaced = replaced || cell.contains(QChar::ReplacementCharacter);
+    QCOMPARE(replaced, undecodable);
+    QCOMPARE(t.readBytes(MonthName), bytes);
+    QCOMPARE(Entries(t.folder()), QStringList{MonthName});
 }
 
 int RunRecordStoreTests(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,6 +356,10 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning_data() {
     QTest::newRow("read-only folder, password") << "read-only" << true;
     QTest::newRow("file is a folder, update mode") << "file-is-folder" << false;
     QTest::newRow("folder is a file, password") << "folder-is-file" << true;
+    // Whoever can create files in the program folder must not make the program write the settings elsewhere.
+    QTest::newRow("file is a link, update mode") << "link" << false;
+    QTest::newRow("file is a link, password") << "link" << true;
+    QTest::newRow("file is a dangling link, password") << "dangling-link" << true;
 }
 
 void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
@@ -374,6 +379,13 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
         }
     } else if (how == QStringLiteral("file-is-folder")) {
         QDir().mkpath(t.path(SettingsFile));
+        t->settings.fields = before;
+    } else if (how.endsWith(QStringLiteral("link"))) {
+        QDir().mkpath(folder);
+        QDir().mkpath(t.path(QStringLiteral("elsewhere")));
+        if (how == QStringLiteral("link"))
+            t.writeBytes(QStringLiteral("elsewhere/target"), "@echo off\r\n");
+        QVERIFY(QFile::link(t.path(QStringLiteral("elsewhere/target")), t.path(SettingsFile)));
         t->settings.fields = before;
     } else {
         t.writeBytes(QStringLiteral("設定"), "not a folder");
@@ -401,6 +413,14 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
     // Nothing changed: the record in memory and the file keep what they held.
     QCOMPARE(t->settings.fields, before);
     QCOMPARE(t.readBytes(SettingsFile), bytesBefore);
+    if (how.endsWith(QStringLiteral("link"))) {
+        QVERIFY(t.messages().asked[0].text.contains(QStringLiteral("符號連結")));
+        QCOMPARE(QFileInfo(t.path(SettingsFile)).symLinkTarget(), t.path(QStringLiteral("elsewhere/target")));
+        QCOMPARE(QDir(t.path(QStringLiteral("elsewhere"))).entryList(QDir::Files),
+                 how == QStringLiteral("link") ? QStringList{QStringLiteral("target")} : QStringList());
+        QCOMPARE(t.readBytes(QStringLiteral("elsewhere/target")),
+                 how == QStringLiteral("link") ? QByteArray("@echo off\r\n") : QByteArray());
+    }
 }
 
 void SetupWindowTest::passwordBoxKeepsQuotesAndPastesOut() {

@@ -3,8 +3,10 @@
 #include "startup_fixture.h"
 #include "update_check.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -74,6 +76,8 @@ private slots:
     void lookFromSettingsWhileMainWindowHidden();
     void restartWhileDownloading();
     void downloaderCancelCallsNothing();
+    void aLinkAtTheMarkerIsNeverWrittenThrough_data();
+    void aLinkAtTheMarkerIsNeverWrittenThrough();
     void noLookWithManualModeAndNoPassword();
 };
 
@@ -135,9 +139,10 @@ void StartupUpdateTest::look() {
         QCOMPARE(server.paths, QStringList{QStringLiteral("/Download/vx/vx35.txt")});
     QCOMPARE(QFile::exists(marker), notice);
     if (reply == Reply::Found) {
+        // Only the marker's presence counts: what the server sent is not stored.
         QFile file(marker);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), MarkerServer::Body);
+        QCOMPARE(file.readAll(), QByteArray());
     } else if (markerBefore) {
         QFile file(marker);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -236,7 +241,44 @@ void StartupUpdateTest::downloaderCancelCallsNothing() {
     QVERIFY(ok);
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), MarkerServer::Body);
+    QCOMPARE(file.readAll(), QByteArray());
+}
+
+void StartupUpdateTest::aLinkAtTheMarkerIsNeverWrittenThrough_data() {
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("a link to a file") << true;
+    QTest::newRow("a dangling link") << false;
+}
+
+// Whoever can create files in the marker folder must not make the program write where they want.
+void StartupUpdateTest::aLinkAtTheMarkerIsNeverWrittenThrough() {
+    QFETCH(bool, targetExists);
+    MarkerServer server(Reply::Found);
+    TestContext t;
+    t->updateServerAddress = server.address();
+    t->downloader = std::make_unique<NetworkDownloader>(ShortDeadlineMs);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral(".bashrc"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("alias ls='ls -F'\n");
+    }
+    const QString marker = t->markerFolder + QStringLiteral("/vx35.txt");
+    QVERIFY(QFile::link(target, marker));
+    主視窗 w(t.ctx());
+    t->startUpdateCheck();
+    QTRY_COMPARE_WITH_TIMEOUT(w.updateCheck().state(), QStringLiteral("10"), 5000);
+    QTRY_VERIFY(!w.updateCheck().timer().isActive());
+    QCOMPARE(server.paths.size(), 1);
+    QCOMPARE(QFileInfo(marker).symLinkTarget(), target);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+             targetExists ? QStringList{QStringLiteral(".bashrc")} : QStringList());
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("alias ls='ls -F'\n"));
+    }
 }
 
 void StartupUpdateTest::noLookWithManualModeAndNoPassword() {

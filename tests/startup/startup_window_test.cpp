@@ -9,12 +9,14 @@
 #include "update_check.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +97,7 @@ private slots:
     void termsAgreeWritesMarker();
     void termsDecline_data();
     void termsDecline();
+    void termsMarkerCannotBeWritten_data();
     void termsMarkerCannotBeWritten();
     void termsAskedAgainOnceMarkerDeleted();
 };
@@ -676,11 +679,25 @@ void StartupWindowTest::termsDecline() {
     QCOMPARE(t.endCount, 1);
 }
 
+void StartupWindowTest::termsMarkerCannotBeWritten_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a folder of the marker's name") << false;
+    QTest::newRow("a dangling link at the marker") << true;
+}
+
 void StartupWindowTest::termsMarkerCannotBeWritten() {
+    QFETCH(bool, link);
     TestContext t;
     WriteSettings(t, QStringLiteral("1"));
-    // A folder of the marker's name: no marker, so the terms are asked for, and the marker cannot be written.
-    QVERIFY(QDir().mkpath(t.path(QStringLiteral("已經同意使用條約"))));
+    // No marker, so the terms are asked for, and the marker cannot be written: a folder stands in its place, or a
+    // link that would create a file wherever it points.
+    const QString marker = t.path(QStringLiteral("已經同意使用條約"));
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("planted"));
+    if (link)
+        QVERIFY(QFile::link(target, marker));
+    else
+        QVERIFY(QDir().mkpath(marker));
     auto w = Start(t);
     auto* terms = TopLevel<同意視窗>(QStringLiteral("同意視窗"));
     QVERIFY(terms);
@@ -692,6 +709,11 @@ void StartupWindowTest::termsMarkerCannotBeWritten() {
     QVERIFY(terms->isVisible());
     QVERIFY(!w->isVisible());
     QCOMPARE(t.endCount, 0);
+    if (link) {
+        QVERIFY(t.messages().asked[0].text.contains(QStringLiteral("符號連結")));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(marker).symLinkTarget(), target);
+    }
     delete terms;
 }
 
