@@ -113,9 +113,23 @@ void A_2::BuildControls() {
     查詢->setEnabled(false);
     離開 = MakePictureButton(QStringLiteral("離開"), QStringLiteral("返回"), this);
 
-    列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Browser, [this] { return ListedLines(); }, this);
+    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return ListedLines(); }, this);
     m_printFrame = new KeptDrawing(列印視窗);
     m_frame = new KeptDrawing(this);
+}
+
+PrintPanelPlaces A_2::PrintPlaces() {
+    return {.panel = TwipsRect(3600, 2880, 7215, 3495),
+            .frame8 = TwipsRect(240, 120, 5295, 1215),
+            .title = TwipsRect(720, 360, 4335, 270),
+            .frame7 = TwipsRect(5640, 1440, 1380, 735),
+            .textSize = TwipsRect(360, 300, 735, 315),
+            .print = TwipsRect(5880, 240, 1095, 975),
+            .cancel = TwipsRect(5880, 2280, 1095, 975),
+            .frame7Caption = QStringLiteral("列印字型大小"),
+            .cancelCaption = QStringLiteral("取消列印"),
+            .cancelPicture = QStringLiteral(":/print/print_cancel.svg"),
+            .bordered = false};
 }
 
 void A_2::BuildQueryPanel() {

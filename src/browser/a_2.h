@@ -13,6 +13,7 @@ struct AppContext;
 class KeptDrawing;
 class PictureButton;
 class PrintPanel;
+struct PrintPanelPlaces;
 class QCheckBox;
 class QGroupBox;
 class QListWidget;
@@ -28,6 +29,8 @@ public:
 
     static constexpr int StepInterval = 150; // ms, each of the three deferred steps
     static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
+    // Where this window's print panel stands and how its parts differ from the entry window's.
+    static PrintPanelPlaces PrintPlaces();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

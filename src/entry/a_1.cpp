@@ -77,6 +77,20 @@ A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_stor
     Load();
 }
 
+PrintPanelPlaces A_1::PrintPlaces() {
+    return {.panel = TwipsRect(3540, 720, 7695, 3495),
+            .frame8 = TwipsRect(240, 120, 5055, 1215),
+            .title = TwipsRect(720, 360, 4095, 270),
+            .frame7 = TwipsRect(5640, 1440, 1380, 855),
+            .textSize = TwipsRect(240, 360, 735, 315),
+            .print = TwipsRect(5400, 240, 1095, 975),
+            .cancel = TwipsRect(6600, 240, 855, 975),
+            .frame7Caption = QStringLiteral("文件字型大小"),
+            .cancelCaption = QStringLiteral("取消"),
+            .cancelPicture = QStringLiteral(":/print/print_cancel_short.svg"),
+            .bordered = true};
+}
+
 void A_1::BuildControls() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(TwipsSize(11670, 8520));
@@ -129,7 +143,7 @@ void A_1::BuildControls() {
     歷史清單框 = new HistoryBox(
         m_ctx, [this] { return 年->currentText(); }, [this] { return 開支選項->分類內容->text(); },
         [this](const QString& text) { SetWholeText(支出內容, text); }, this);
-    列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Entry, [this] { return 支出顯示->Lines(); }, this);
+    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return 支出顯示->Lines(); }, this);
     m_drawing = new KeptDrawing(this);
 
     setTabOrder(開支選項->分類內容, 年);

@@ -17,6 +17,7 @@ class KeptDrawing;
 class MonthListFrame;
 class PictureButton;
 class PrintPanel;
+struct PrintPanelPlaces;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,8 @@ public:
     static constexpr int 讀取檔案Interval = 250;
     static constexpr int 自動排列Interval = 250;
     static constexpr int 儲存支出Interval = 70;
+    // Where this window's print panel stands and how its parts differ from the browser's.
+    static PrintPanelPlaces PrintPlaces();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
