@@ -18,7 +18,6 @@ class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
-class SwapPictureButton;
 
 // The record browser: lists the month files, shows one month with the ticked columns and its running totals,
 // queries the records that share a day, category or description with a picked one, prints the list and copies
@@ -74,9 +73,9 @@ private:
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};
     QListWidget* 紀錄清單 = nullptr;
-    SwapPictureButton* 轉至Excel = nullptr;
-    SwapPictureButton* 視窗縮小 = nullptr;
-    SwapPictureButton* 離開功能 = nullptr;
+    PictureButton* 轉至Excel = nullptr;
+    PictureButton* 視窗縮小 = nullptr;
+    PictureButton* 離開功能 = nullptr;
     PictureButton* 列印 = nullptr;
     PictureButton* 查詢 = nullptr;
     PictureButton* 離開 = nullptr;
