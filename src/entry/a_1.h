@@ -9,7 +9,7 @@
 #include <array>
 
 struct AppContext;
-class CaptionFrame;
+class FrameBox;
 class CategoryFrame;
 class HistoryBox;
 class Keypad;
@@ -83,16 +83,16 @@ private:
     RecordStore m_store;
 
     std::array<QPushButton*, 2> 功能選擇{};
-    CaptionFrame* 日期選項 = nullptr;
+    FrameBox* 日期選項 = nullptr;
     QComboBox* 年 = nullptr;
     QComboBox* 月 = nullptr;
     QComboBox* 日 = nullptr;
     CategoryFrame* 開支選項 = nullptr;
-    CaptionFrame* 開支內容 = nullptr;
+    FrameBox* 開支內容 = nullptr;
     QLineEdit* 支出內容 = nullptr;
-    CaptionFrame* 開支金額 = nullptr;
+    FrameBox* 開支金額 = nullptr;
     QLineEdit* 支出金額 = nullptr;
-    CaptionFrame* 備註輸入 = nullptr;
+    FrameBox* 備註輸入 = nullptr;
     QLineEdit* 備註內容 = nullptr;
     MonthListFrame* 支出顯示 = nullptr;
     PictureButton* 儲存 = nullptr;
