@@ -5,12 +5,11 @@
 #include "clipboard_export.h"
 #include "elided_button.h"
 #include "fonts.h"
-#include "list_text.h"
 #include "frame_box.h"
 #include "kept_drawing.h"
+#include "list_text.h"
 #include "picture_button.h"
 #include "print_panel.h"
-#include "swap_picture_button.h"
 #include "twips.h"
 #include "window_place.h"
 
@@ -47,6 +46,18 @@ PictureButton* MakePictureButton(const QString& name, const QString& caption, QW
     button->setObjectName(name);
     button->setText(caption);
     button->setAccessibleName(caption);
+    return button;
+}
+
+// A button of the picture library's looks: lit while the pointer moves over it, pressed while a mouse button goes
+// down on it. It acts when the button is released after a press on it, wherever the pointer is then, and keeps the
+// look `afterAction`; the window gives it the normal picture back when the pointer crosses the bare background.
+PictureButton* MakeSwappingButton(const QString& name, const QString& pictures, PictureButton::Look afterAction,
+                                  QWidget* parent) {
+    auto* button = new PictureButton(
+        {.anyMouseButton = true, .actsAnywhere = true, .moveLightsPressed = true, .afterAction = afterAction}, parent);
+    button->setObjectName(name);
+    button->setLibraryLooks(pictures);
     return button;
 }
 
@@ -98,13 +109,13 @@ void A_2::BuildControls() {
     紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單, HorizontalExtent));
     紀錄清單->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    轉至Excel = new SwapPictureButton(QStringLiteral("Excel"), SwapPictureButton::OnRelease::BackToNormal, this);
-    轉至Excel->setObjectName(QStringLiteral("轉至Excel"));
+    轉至Excel =
+        MakeSwappingButton(QStringLiteral("轉至Excel"), QStringLiteral("Excel"), PictureButton::Look::Normal, this);
     轉至Excel->setToolTip(QStringLiteral("資料轉入Excel"));
-    視窗縮小 = new SwapPictureButton(QStringLiteral("縮小"), SwapPictureButton::OnRelease::KeepPressed, this);
-    視窗縮小->setObjectName(QStringLiteral("視窗縮小"));
-    離開功能 = new SwapPictureButton(QStringLiteral("關閉"), SwapPictureButton::OnRelease::KeepPressed, this);
-    離開功能->setObjectName(QStringLiteral("離開功能"));
+    視窗縮小 =
+        MakeSwappingButton(QStringLiteral("視窗縮小"), QStringLiteral("縮小"), PictureButton::Look::Pressed, this);
+    離開功能 =
+        MakeSwappingButton(QStringLiteral("離開功能"), QStringLiteral("關閉"), PictureButton::Look::Pressed, this);
 
     列印 = MakePictureButton(QStringLiteral("列印"), QStringLiteral("列印"), this);
     列印->setEnabled(false);
@@ -113,9 +124,23 @@ void A_2::BuildControls() {
     查詢->setEnabled(false);
     離開 = MakePictureButton(QStringLiteral("離開"), QStringLiteral("返回"), this);
 
-    列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Browser, [this] { return ListedLines(); }, this);
+    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return ListedLines(); }, this);
     m_printFrame = new KeptDrawing(列印視窗);
     m_frame = new KeptDrawing(this);
+}
+
+PrintPanelPlaces A_2::PrintPlaces() {
+    return {.panel = TwipsRect(3600, 2880, 7215, 3495),
+            .frame8 = TwipsRect(240, 120, 5295, 1215),
+            .title = TwipsRect(720, 360, 4335, 270),
+            .frame7 = TwipsRect(5640, 1440, 1380, 735),
+            .textSize = TwipsRect(360, 300, 735, 315),
+            .print = TwipsRect(5880, 240, 1095, 975),
+            .cancel = TwipsRect(5880, 2280, 1095, 975),
+            .frame7Caption = QStringLiteral("列印字型大小"),
+            .cancelCaption = QStringLiteral("取消列印"),
+            .cancelPicture = QStringLiteral(":/print/print_cancel.svg"),
+            .bordered = false};
 }
 
 void A_2::BuildQueryPanel() {
@@ -183,9 +208,9 @@ void A_2::ConnectControls() {
     connect(查詢工作項目, &QPushButton::clicked, this, [this] { 查詢依欄位(2, m_values.content); });
     connect(關閉1, &QAbstractButton::clicked, this, &A_2::關閉1_Click);
 
-    轉至Excel->released = [this] { 轉至Excel_MouseUp(); };
-    視窗縮小->released = [this] { showMinimized(); };
-    離開功能->released = [this] { 離開_Click(); };
+    connect(轉至Excel, &QAbstractButton::clicked, this, &A_2::轉至Excel_MouseUp);
+    connect(視窗縮小, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(離開功能, &QAbstractButton::clicked, this, &A_2::離開_Click);
 }
 
 void A_2::視窗版面() {
@@ -360,9 +385,8 @@ QStringList A_2::ListedLines() const { return ListLines(紀錄清單); }
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {
     if (OnBareBackground(this, event->position().toPoint())) {
-        for (SwapPictureButton* button : {轉至Excel, 視窗縮小, 離開功能})
-            if (button->look() != SwapPictureButton::Look::Normal)
-                button->setLook(SwapPictureButton::Look::Normal);
+        for (PictureButton* button : {轉至Excel, 視窗縮小, 離開功能})
+            button->setLook(PictureButton::Look::Normal);
     }
     QWidget::mouseMoveEvent(event);
 }

@@ -14,11 +14,11 @@ struct AppContext;
 class KeptDrawing;
 class PictureButton;
 class PrintPanel;
+struct PrintPanelPlaces;
 class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
-class SwapPictureButton;
 
 // The record browser: lists the month files, shows one month with the ticked columns and its running totals,
 // queries the records that share a day, category or description with a picked one, prints the list and copies
@@ -29,6 +29,8 @@ public:
 
     static constexpr int StepInterval = 150; // ms, each of the three deferred steps
     static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
+    // Where this window's print panel stands and how its parts differ from the entry window's.
+    static PrintPanelPlaces PrintPlaces();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -73,9 +75,9 @@ private:
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};
     QListWidget* 紀錄清單 = nullptr;
-    SwapPictureButton* 轉至Excel = nullptr;
-    SwapPictureButton* 視窗縮小 = nullptr;
-    SwapPictureButton* 離開功能 = nullptr;
+    PictureButton* 轉至Excel = nullptr;
+    PictureButton* 視窗縮小 = nullptr;
+    PictureButton* 離開功能 = nullptr;
     PictureButton* 列印 = nullptr;
     PictureButton* 查詢 = nullptr;
     PictureButton* 離開 = nullptr;

@@ -5,9 +5,10 @@
 #include "entry_rules.h"
 #include "entry_widgets.h"
 #include "fonts.h"
+#include "frame_box.h"
 #include "history_box.h"
-#include "keypad.h"
 #include "kept_drawing.h"
+#include "keypad.h"
 #include "month_list.h"
 #include "picture_button.h"
 #include "print_panel.h"
@@ -37,6 +38,13 @@ const QString DateBoxStyle = QStringLiteral(
     "QComboBox::drop-down { width: 13px; border-left: 1px solid rgb(150,165,180); background: rgb(226,234,242); }"
     "QComboBox::down-arrow { image: url(:/entry/date_arrow.svg); width: 7px; height: 4px; }"
     "QComboBox QAbstractItemView { background: rgb(255,255,192); }");
+
+// A frame of the window's blue look.
+FrameBox* MakeFrame(const char16_t* name, const QString& caption, QWidget* parent) {
+    auto* frame = new FrameBox(caption, parent, FrameBox::Style::Blue);
+    frame->setObjectName(QString::fromUtf16(name));
+    return frame;
+}
 
 // The normal look from our picture; lit, pressed and disabled derived from it, so that the four always match.
 void SetPictureLooks(PictureButton* button, const QString& resource) {
@@ -75,6 +83,20 @@ A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_stor
     BuildTimers();
     ConnectControls();
     Load();
+}
+
+PrintPanelPlaces A_1::PrintPlaces() {
+    return {.panel = TwipsRect(3540, 720, 7695, 3495),
+            .frame8 = TwipsRect(240, 120, 5055, 1215),
+            .title = TwipsRect(720, 360, 4095, 270),
+            .frame7 = TwipsRect(5640, 1440, 1380, 855),
+            .textSize = TwipsRect(240, 360, 735, 315),
+            .print = TwipsRect(5400, 240, 1095, 975),
+            .cancel = TwipsRect(6600, 240, 855, 975),
+            .frame7Caption = QStringLiteral("文件字型大小"),
+            .cancelCaption = QStringLiteral("取消"),
+            .cancelPicture = QStringLiteral(":/print/print_cancel_short.svg"),
+            .bordered = true};
 }
 
 void A_1::BuildControls() {
@@ -129,7 +151,7 @@ void A_1::BuildControls() {
     歷史清單框 = new HistoryBox(
         m_ctx, [this] { return 年->currentText(); }, [this] { return 開支選項->分類內容->text(); },
         [this](const QString& text) { SetWholeText(支出內容, text); }, this);
-    列印視窗 = new PrintPanel(m_ctx, PrintPanel::Variant::Entry, [this] { return 支出顯示->Lines(); }, this);
+    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return 支出顯示->Lines(); }, this);
     m_drawing = new KeptDrawing(this);
 
     setTabOrder(開支選項->分類內容, 年);
@@ -144,7 +166,7 @@ void A_1::BuildControls() {
 }
 
 void A_1::BuildDateFrame() {
-    日期選項 = new CaptionFrame(QStringLiteral("日期選項"), QStringLiteral("日期選項"), this);
+    日期選項 = MakeFrame(u"日期選項", QStringLiteral("日期選項"), this);
     日期選項->setGeometry(TwipsRect(120, 960, 3015, 735));
     日期選項->hide();
     const auto dateBox = [this](const char16_t* name, QRect place) {
@@ -185,12 +207,12 @@ void A_1::BuildDateFrame() {
 }
 
 void A_1::BuildEntryFrames() {
-    開支內容 = new CaptionFrame(QStringLiteral("開支內容"), QStringLiteral("開支內容"), this);
+    開支內容 = MakeFrame(u"開支內容", QStringLiteral("開支內容"), this);
     開支內容->setGeometry(TwipsRect(120, 5040, 3015, 615));
     支出內容 = MakeBox(開支內容, u"支出內容", TwipsRect(120, 230, 2775, 315), 50);
     支出內容->setFont(FaceFont(PMingLiU, 11.25));
 
-    開支金額 = new CaptionFrame(QStringLiteral("開支金額"), QStringLiteral("支出金額"), this);
+    開支金額 = MakeFrame(u"開支金額", QStringLiteral("支出金額"), this);
     開支金額->setGeometry(TwipsRect(120, 5760, 3015, 735));
     支出金額 = MakeBox(開支金額, u"支出金額", TwipsRect(120, 240, 2775, 345), 10);
     支出金額->setFont(FaceFont(PMingLiU, 12, true));
@@ -199,11 +221,11 @@ void A_1::BuildEntryFrames() {
     支出金額->setPalette(red);
     m_amountPalette = red;
 
-    備註輸入 = new CaptionFrame(QStringLiteral("備註輸入"), QStringLiteral("備註內容"), this);
+    備註輸入 = MakeFrame(u"備註輸入", QStringLiteral("備註內容"), this);
     備註輸入->setGeometry(TwipsRect(120, 6600, 3015, 615));
     備註內容 = MakeBox(備註輸入, u"備註內容", TwipsRect(120, 230, 2775, 315), 50);
 
-    for (CaptionFrame* frame : {開支內容, 開支金額, 備註輸入})
+    for (FrameBox* frame : {開支內容, 開支金額, 備註輸入})
         frame->hide();
 
     const auto hidden = [this](const char16_t* name, const QString& text) {

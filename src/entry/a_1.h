@@ -10,7 +10,7 @@
 #include <array>
 
 struct AppContext;
-class CaptionFrame;
+class FrameBox;
 class CategoryFrame;
 class HistoryBox;
 class Keypad;
@@ -18,6 +18,7 @@ class KeptDrawing;
 class MonthListFrame;
 class PictureButton;
 class PrintPanel;
+struct PrintPanelPlaces;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
     static constexpr int 讀取檔案Interval = 250;
     static constexpr int 自動排列Interval = 250;
     static constexpr int 儲存支出Interval = 70;
+    // Where this window's print panel stands and how its parts differ from the browser's.
+    static PrintPanelPlaces PrintPlaces();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -82,16 +85,16 @@ private:
     UndecodableNotice m_undecodableNotice;
 
     std::array<QPushButton*, 2> 功能選擇{};
-    CaptionFrame* 日期選項 = nullptr;
+    FrameBox* 日期選項 = nullptr;
     QComboBox* 年 = nullptr;
     QComboBox* 月 = nullptr;
     QComboBox* 日 = nullptr;
     CategoryFrame* 開支選項 = nullptr;
-    CaptionFrame* 開支內容 = nullptr;
+    FrameBox* 開支內容 = nullptr;
     QLineEdit* 支出內容 = nullptr;
-    CaptionFrame* 開支金額 = nullptr;
+    FrameBox* 開支金額 = nullptr;
     QLineEdit* 支出金額 = nullptr;
-    CaptionFrame* 備註輸入 = nullptr;
+    FrameBox* 備註輸入 = nullptr;
     QLineEdit* 備註內容 = nullptr;
     MonthListFrame* 支出顯示 = nullptr;
     PictureButton* 儲存 = nullptr;

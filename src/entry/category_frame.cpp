@@ -15,8 +15,9 @@
 #include <QPushButton>
 
 CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent)
-    : CaptionFrame(QStringLiteral("開支選項"), QStringLiteral("開支種類 選擇"), parent), m_store(store),
-      m_messages(messages), m_hooks(std::move(hooks)) {
+    : FrameBox(QStringLiteral("開支種類 選擇"), parent, Style::Blue), m_store(store), m_messages(messages),
+      m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("開支選項"));
     BuildControls();
     connect(分類內容, &QLineEdit::textChanged, this, [this] { 分類內容_Change(); });
     connect(分類清單, &QListWidget::itemSelectionChanged, this, [this] { 分類清單_Click(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_widgets.h"
+#include "frame_box.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -15,7 +16,7 @@ class RecordStore;
 
 // 開支選項: the user's categories with a box for a name and buttons to add, delete and move them. The list is the
 // authority; the category file follows every change.
-class CategoryFrame final : public CaptionFrame {
+class CategoryFrame final : public FrameBox {
 public:
     struct Hooks {
         std::function<void()> updateSaveButtons; // the entry window's save rule

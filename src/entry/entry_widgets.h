@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QValidator>
@@ -10,26 +9,6 @@
 class QComboBox;
 class QEvent;
 class QLineEdit;
-
-// A frame with a caption in its top border, in the colour and font given, over the window's background.
-class CaptionFrame : public QWidget {
-    Q_OBJECT
-public:
-    CaptionFrame(const QString& name, const QString& caption, QWidget* parent);
-
-    void setCaption(const QString& caption);
-    const QString& caption() const { return m_caption; }
-    void setCaptionColor(const QColor& color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    // A frame is no bare background: pressing on it does not drag the window.
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    QString m_caption;
-    QColor m_captionColor;
-};
 
 // Runs a function for every event of one object; returning true eats the event. Lives as the object's child.
 class EventHook final : public QObject {

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 
-MonthListFrame::MonthListFrame(QWidget* parent)
-    : CaptionFrame(QStringLiteral("支出顯示"), QStringLiteral("支出清單"), parent) {
+MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支出清單"), parent, Style::Blue) {
+    setObjectName(QStringLiteral("支出顯示"));
     setFont(FaceFont(PMingLiU, 11.25));
     setGeometry(TwipsRect(3240, 480, 8295, 7815));
 
@@ -41,7 +41,7 @@ MonthListFrame::MonthListFrame(QWidget* parent)
 void MonthListFrame::ShowNoneFound(const QString& yearText, const QString& monthText) {
     支出清單->clear();
     支出清單->addItem(EntryRules::NoneFoundLine(yearText, monthText));
-    setCaption(QStringLiteral("支出清單"));
+    setTitle(QStringLiteral("支出清單"));
     // The total of the month shown before would stand under a month that has no lines.
     SetTotal(EntryRules::TotalCaption(Currency()));
 }
@@ -63,7 +63,7 @@ void MonthListFrame::LayOut() {
     支出清單->clear();
     支出清單->addItems(aligned.lines);
     SetTotal(EntryRules::TotalCaption(EntryRules::MonthTotal(table)));
-    setCaption(EntryRules::ListFrameCaption(shownYear, shownMonth));
+    setTitle(EntryRules::ListFrameCaption(shownYear, shownMonth));
 }
 
 int MonthListFrame::Position() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_widgets.h"
+#include "frame_box.h"
 #include "month_table.h"
 
 #include <QStringList>
@@ -11,7 +12,7 @@ class QListWidget;
 // 支出顯示: the month list 支出清單, newest line first under the title line, and the month's total 花費共計.
 // The table, the list lines and the shown month change together, at the layout, so that a line always refers to
 // the row and the month file it was laid out from.
-class MonthListFrame final : public CaptionFrame {
+class MonthListFrame final : public FrameBox {
 public:
     explicit MonthListFrame(QWidget* parent);
 

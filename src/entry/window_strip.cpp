@@ -1,56 +1,25 @@
 #include "window_strip.h"
 
+#include "picture_button.h"
 #include "svg.h"
 #include "twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-OverlayButton::OverlayButton(WindowStrip* strip, const QString& name, const QPixmap& lit, const QPixmap& pressed)
-    : QWidget(strip), m_strip(strip), m_lit(lit), m_pressed(pressed) {
-    setObjectName(name);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_NoSystemBackground);
+namespace {
+
+// The top of a picture, at the size of the button that shows it.
+QPixmap TopOf(const QPixmap& picture, QSize size) {
+    QPixmap top(size * picture.devicePixelRatio());
+    top.setDevicePixelRatio(picture.devicePixelRatio());
+    top.fill(Qt::transparent);
+    QPainter painter(&top);
+    painter.drawPixmap(0, 0, picture);
+    return top;
 }
 
-void OverlayButton::setLook(Look look) {
-    if (m_look == look)
-        return;
-    m_look = look;
-    update();
-}
-
-void OverlayButton::paintEvent(QPaintEvent*) {
-    if (m_look == Look::None)
-        return;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_look == Look::Lit ? m_lit : m_pressed);
-}
-
-void OverlayButton::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() == Qt::NoButton)
-        m_strip->hovered(this);
-    event->accept();
-}
-
-void OverlayButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        setLook(Look::Pressed);
-    event->accept();
-}
-
-void OverlayButton::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (event->button() != Qt::LeftButton || m_look != Look::Pressed)
-        return;
-    // Released away from the button, the press is taken back.
-    if (!rect().contains(event->position().toPoint())) {
-        setLook(Look::None);
-        return;
-    }
-    setLook(Look::Lit);
-    m_strip->released(this);
-}
+} // namespace
 
 WindowStrip::WindowStrip(std::function<void()> minimise, std::function<void()> maximise, std::function<void()> close,
                          QWidget* parent)
@@ -74,29 +43,30 @@ WindowStrip::WindowStrip(std::function<void()> minimise, std::function<void()> m
         // The holders 視窗鈕亮(i) and 視窗鈕凹(i) are 15 twips taller than the button; the button shows their top.
         const QSize holder = TwipsSize(place.width, 255);
         const QString base = QStringLiteral(":/entry/window_") + QLatin1String(place.picture);
-        auto* button = new OverlayButton(this, QString::fromUtf16(place.name), SvgPixmap(base + QStringLiteral("_lit.svg"), holder),
-                                         SvgPixmap(base + QStringLiteral("_pressed.svg"), holder));
+        const QPixmap lit = SvgPixmap(base + QStringLiteral("_lit.svg"), holder);
+        const QPixmap pressed = SvgPixmap(base + QStringLiteral("_pressed.svg"), holder);
+        // Released away from it, the press is taken back; released on it, it acts and stays lit.
+        auto* button = new PictureButton(
+            {.afterAction = PictureButton::Look::Lit, .afterMiss = PictureButton::Look::Normal}, this);
+        button->setObjectName(QString::fromUtf16(place.name));
+        button->setAttribute(Qt::WA_NoSystemBackground);
         button->setGeometry(TwipsRect(place.left, 0, place.width, 240));
-        button->action = place.action;
+        button->setLookPixmaps({}, TopOf(lit, button->size()), TopOf(pressed, button->size()), {});
         m_buttons[i] = button;
-    }
-}
-
-void WindowStrip::hovered(OverlayButton* button) {
-    for (OverlayButton* other : m_buttons)
-        if (other != button)
-            other->setLook(OverlayButton::Look::None);
-    if (button->look() == OverlayButton::Look::None)
-        button->setLook(OverlayButton::Look::Lit);
-}
-
-void WindowStrip::released(OverlayButton* button) {
-    const bool closes = button == m_buttons[2];
-    if (button->action)
-        button->action();
-    if (!closes) {
-        m_buttons[0]->setLook(OverlayButton::Look::None);
-        m_buttons[1]->setLook(OverlayButton::Look::None);
+        connect(button, &PictureButton::hovered, this, [this, button] {
+            for (PictureButton* other : m_buttons)
+                if (other != button)
+                    other->setLook(PictureButton::Look::Normal);
+        });
+        const bool closes = i == 2;
+        connect(button, &QAbstractButton::clicked, this, [this, closes, action = place.action] {
+            if (action)
+                action();
+            if (!closes) {
+                m_buttons[0]->setLook(PictureButton::Look::Normal);
+                m_buttons[1]->setLook(PictureButton::Look::Normal);
+            }
+        });
     }
 }
 
@@ -105,4 +75,6 @@ void WindowStrip::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, m_strip);
 }
 
-void WindowStrip::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void WindowStrip::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}

@@ -2,7 +2,6 @@
 
 #include "app_context.h"
 #include "fonts.h"
-#include "image_control.h"
 #include "kept_drawing.h"
 #include "numbers.h"
 #include "password_box.h"
@@ -37,11 +36,14 @@ QLabel* MakePanel(QWidget* parent, const QString& name, int left, int top, const
     return panel;
 }
 
-ImageControl* MakeImage(QWidget* parent, const QString& name, const QRect& place, const char* picture) {
-    auto* image = new ImageControl(parent);
+// An image control: one picture, a click when pressed and released over it. Moves over it are its own, not the
+// window's bare background.
+PictureButton* MakeImage(QWidget* parent, const QString& name, const QRect& place, const char* picture) {
+    auto* image = new PictureButton(
+        {.afterAction = PictureButton::Look::Normal, .afterMiss = PictureButton::Look::Normal}, parent);
     image->setObjectName(name);
     image->setGeometry(place);
-    image->setPixmap(SvgPixmap(Picture(picture), place.size()));
+    image->setPicture(SvgPixmap(Picture(picture), place.size()));
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -132,7 +134,7 @@ void SETUP::BuildUpdatePanel() {
     更新設定[0] = MakeImage(Picture3, QStringLiteral("更新設定(0)"), TwipsRect(240, 120, 1515, 315), "update_auto");
     更新設定[1] = MakeImage(Picture3, QStringLiteral("更新設定(1)"), TwipsRect(240, 480, 1515, 345), "update_manual");
     for (int i = 0; i < 2; ++i)
-        connect(更新設定[i], &ImageControl::clicked, this, [this, i] { 更新設定_Click(i); });
+        connect(更新設定[i], &QAbstractButton::clicked, this, [this, i] { 更新設定_Click(i); });
     新版查詢 = MakeButton(Picture3, QStringLiteral("新版查詢"), "check_now");
     connect(新版查詢, &QAbstractButton::clicked, this, [this] { 新版查詢_Click(); });
 }
@@ -143,7 +145,7 @@ void SETUP::BuildLinksPanel() {
     網頁選擇[1] = MakeImage(Picture2, QStringLiteral("網頁選擇(1)"), TwipsRect(240, 360, 1590, 255), "link_board");
     網頁選擇[2] = MakeImage(Picture2, QStringLiteral("網頁選擇(2)"), TwipsRect(240, 630, 1500, 255), "link_official");
     for (int i = 0; i < 3; ++i)
-        connect(網頁選擇[i], &ImageControl::clicked, this, [this, i] { 網頁選擇_Click(i); });
+        connect(網頁選擇[i], &QAbstractButton::clicked, this, [this, i] { 網頁選擇_Click(i); });
     開啟網頁 = MakeButton(Picture2, QStringLiteral("開啟網頁"), "open_page");
     connect(開啟網頁, &QAbstractButton::clicked, this, [this] { 開啟網頁_Click(); });
 }
@@ -154,13 +156,15 @@ void SETUP::BuildWindowControls() {
     新版通知->setObjectName(QStringLiteral("新版通知"));
     新版通知->move(TwipsPoint(3660, 2160));
 
-    離開 = new ImageControl(this);
+    // Lit by a move over it, pressed by a press, and so it stays, also after a release away from it, until the
+    // pointer crosses the bare window (Form_MouseMove).
+    離開 = new PictureButton({}, this);
     離開->setObjectName(QStringLiteral("離開"));
     離開->setGeometry(TwipsRect(3840, 240, 1005, 975));
     離開->setCursor(Qt::PointingHandCursor);
-    connect(離開, &ImageControl::mouseMoved, this, [this] { 離開_MouseMove(); });
-    connect(離開, &ImageControl::mouseDown, this, [this] { 離開_MouseDown(); });
-    connect(離開, &ImageControl::clicked, this, [this] { 離開_Click(); });
+    離開->setLookPixmaps(LibraryPicture(QStringLiteral("小離開(0)")), LibraryPicture(QStringLiteral("小離開(1)")),
+                         LibraryPicture(QStringLiteral("小離開(2)")), {});
+    connect(離開, &QAbstractButton::clicked, this, [this] { 離開_Click(); });
 
     // The grey copy lies behind, one pixel lower: a shadowed caption.
     const QFont versionFont = FaceFont(PMingLiU, 12, true);
@@ -179,8 +183,7 @@ void SETUP::Form_Load() {
     網頁選擇[0]->hide();
     m_markedLink = 0;
     儲存->setEnabled(false);
-    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(0)")));
-    m_leaveLit = false;
+    離開->setLook(PictureButton::Look::Normal);
 
     m_drawing->drawFrame({{0, QColor(0, 19, 140)},
                           {15, QColor(0, 29, 160)},
@@ -211,6 +214,10 @@ void SETUP::showEvent(QShowEvent* event) {
         PlaceOnScreen(this);
     }
     QWidget::showEvent(event);
+}
+
+bool SETUP::leaveLit() const {
+    return 離開->look() != PictureButton::Look::Normal;
 }
 
 void SETUP::密碼_Change() { 儲存->setEnabled(true); }
@@ -254,7 +261,7 @@ bool SETUP::Save(const std::array<QString, 12>& previous) {
 void SETUP::更新設定_Click(int option) {
     const std::array<QString, 12> previous = m_ctx.settings.fields;
     const std::array<bool, 2> shown = {更新設定[0]->isVisibleTo(Picture3), 更新設定[1]->isVisibleTo(Picture3)};
-    for (ImageControl* image : 更新設定)
+    for (PictureButton* image : 更新設定)
         image->show();
     更新設定[option]->hide();
     m_ctx.settings.UpdateMode() = QString::number(option);
@@ -273,7 +280,7 @@ void SETUP::新版查詢_Click() {
 }
 
 void SETUP::網頁選擇_Click(int option) {
-    for (ImageControl* image : 網頁選擇)
+    for (PictureButton* image : 網頁選擇)
         image->show();
     網頁選擇[option]->hide();
     m_markedLink = option;
@@ -288,18 +295,6 @@ void SETUP::開啟網頁_Click() {
         m_ctx.box().tell(QString(), QStringLiteral("無法開啟網頁：") + address, MessageIcon::Exclamation);
 }
 
-void SETUP::離開_MouseMove() {
-    if (m_leaveLit)
-        return;
-    m_leaveLit = true;
-    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(1)")));
-}
-
-void SETUP::離開_MouseDown() {
-    m_leaveLit = true;
-    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(2)")));
-}
-
 void SETUP::離開_Click() {
     if (m_ctx.showMainWindow)
         m_ctx.showMainWindow();
@@ -312,8 +307,5 @@ void SETUP::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SETUP::Form_MouseMove() {
-    if (!m_leaveLit)
-        return;
-    m_leaveLit = false;
-    離開->setPixmap(LibraryPicture(QStringLiteral("小離開(0)")));
+    離開->setLook(PictureButton::Look::Normal);
 }

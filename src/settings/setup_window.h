@@ -4,7 +4,6 @@
 #include <array>
 
 struct AppContext;
-class ImageControl;
 class KeptDrawing;
 class PasswordBox;
 class PictureButton;
@@ -20,7 +19,7 @@ public:
     // The number of the marked link (the tag of 開啟網頁).
     int markedLink() const { return m_markedLink; }
     // Whether the leave button shows its lit or pressed look (its hover flag).
-    bool leaveLit() const { return m_leaveLit; }
+    bool leaveLit() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,8 +38,6 @@ private:
     void 新版查詢_Click();
     void 網頁選擇_Click(int option);
     void 開啟網頁_Click();
-    void 離開_MouseMove();
-    void 離開_MouseDown();
     void 離開_Click();
     void Form_MouseMove();
 
@@ -54,17 +51,16 @@ private:
     PasswordBox* 密碼 = nullptr;
     PictureButton* 儲存 = nullptr;
     std::array<QLabel*, 2> 儲存圖{};
-    std::array<ImageControl*, 2> 更新設定{};
+    std::array<PictureButton*, 2> 更新設定{};
     PictureButton* 新版查詢 = nullptr;
-    std::array<ImageControl*, 3> 網頁選擇{};
+    std::array<PictureButton*, 3> 網頁選擇{};
     PictureButton* 開啟網頁 = nullptr;
     QLabel* 新版通知 = nullptr;
-    ImageControl* 離開 = nullptr;
+    PictureButton* 離開 = nullptr;
     std::array<QLabel*, 2> Label1{};
     KeptDrawing* m_drawing = nullptr;
 
     int m_markedLink = 0;
-    bool m_leaveLit = false;
     bool m_maskUntouched = false;
     bool m_centred = false;
 };

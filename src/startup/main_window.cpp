@@ -5,6 +5,7 @@
 #include "app_context.h"
 #include "login_panel.h"
 #include "numbers.h"
+#include "picture_button.h"
 #include "picture_library.h"
 #include "settings.h"
 #include "setup_window.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,19 +91,19 @@ void 主視窗::BuildChrome() {
     }
 }
 
-QLabel* 主視窗::AddImage(const QString& name, const QRect& place, const QPixmap& picture) {
-    auto* image = new QLabel(this);
+PictureButton* 主視窗::AddImage(const QString& name, const QRect& place, const QPixmap& picture) {
+    auto* image = new PictureButton({}, this);
     image->setObjectName(name);
     image->setGeometry(place);
-    image->setPixmap(picture);
+    image->setPicture(picture);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     return image;
 }
 
-QLabel* 主視窗::ImageAt(const QPoint& pos) const {
-    const std::array<QLabel*, 10> images = {支出按鈕,    分析按鈕,    統計按鈕,    設定功能,    縮小_JPG[0],
-                                            縮小_JPG[1], 縮小_JPG[2], 關閉_JPG[0], 關閉_JPG[1], 關閉_JPG[2]};
-    for (QLabel* image : images)
+PictureButton* 主視窗::ImageAt(const QPoint& pos) const {
+    const std::array<PictureButton*, 10> images = {支出按鈕,    分析按鈕,    統計按鈕,    設定功能,    縮小_JPG[0],
+                                                   縮小_JPG[1], 縮小_JPG[2], 關閉_JPG[0], 關閉_JPG[1], 關閉_JPG[2]};
+    for (PictureButton* image : images)
         if (image->isVisible() && QRect(image->mapTo(this, QPoint(0, 0)), image->size()).contains(pos))
             return image;
     return nullptr;
@@ -190,7 +190,7 @@ void 主視窗::paintEvent(QPaintEvent*) {
 
 void 主視窗::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    QLabel* image = ImageAt(pos);
+    PictureButton* image = ImageAt(pos);
     if (image == 支出按鈕 || image == 分析按鈕 || image == 統計按鈕) {
         功能按鈕_MouseDown(image);
     } else if (image == 設定功能) {
@@ -213,7 +213,7 @@ void 主視窗::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QLabel* image = ImageAt(pos);
+    PictureButton* image = ImageAt(pos);
     if (image == 設定功能)
         設定功能_MouseMove();
     else if (image && (image == 縮小_JPG[0] || image == 縮小_JPG[2] || image == 關閉_JPG[0] || image == 關閉_JPG[2]))
@@ -239,14 +239,14 @@ void 主視窗::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void 主視窗::功能按鈕_MouseDown(QLabel* button) {
+void 主視窗::功能按鈕_MouseDown(PictureButton* button) {
     // The face drawn in the background shows through: the pressed look.
     button->hide();
     m_pressedButton = button;
 }
 
 void 主視窗::功能按鈕_MouseUp() {
-    QLabel* button = std::exchange(m_pressedButton, nullptr);
+    PictureButton* button = std::exchange(m_pressedButton, nullptr);
     button->show();
     hide();
     if (button == 支出按鈕)
@@ -259,8 +259,8 @@ void 主視窗::功能按鈕_MouseUp() {
 
 void 主視窗::設定功能_MouseMove() {
     // The corner drawn in the background shows through: the lit look.
-    if (!設定功能->pixmap().isNull())
-        設定功能->setPixmap(QPixmap());
+    if (!設定功能->picture().isNull())
+        設定功能->setPicture(QPixmap());
 }
 
 void 主視窗::設定功能_MouseUp() {
@@ -276,14 +276,14 @@ void 主視窗::設定功能_MouseUp() {
 }
 
 void 主視窗::視窗_MouseMove() {
-    if (設定功能->pixmap().isNull())
-        設定功能->setPixmap(系統圖->pixmap());
+    if (設定功能->picture().isNull())
+        設定功能->setPicture(系統圖->picture());
     for (auto* stack : {&縮小_JPG, &關閉_JPG})
         for (int i = 0; i < 3; ++i)
             (*stack)[i]->setVisible(i == 0);
 }
 
-void 主視窗::堆疊按鈕_MouseMove(QLabel* image) {
+void 主視窗::堆疊按鈕_MouseMove(PictureButton* image) {
     if (image == 縮小_JPG[0] || image == 關閉_JPG[0]) {
         auto& stack = image == 縮小_JPG[0] ? 縮小_JPG : 關閉_JPG;
         stack[0]->hide();
@@ -296,7 +296,7 @@ void 主視窗::堆疊按鈕_MouseMove(QLabel* image) {
     }
 }
 
-void 主視窗::堆疊按鈕_MouseDown(QLabel* image) {
+void 主視窗::堆疊按鈕_MouseDown(PictureButton* image) {
     auto& stack = image == 縮小_JPG[1] ? 縮小_JPG : 關閉_JPG;
     stack[1]->hide();
     stack[2]->show();

@@ -10,7 +10,7 @@
 #include <optional>
 
 class LoginPanel;
-class QLabel;
+class PictureButton;
 class UpdateCheck;
 struct AppContext;
 
@@ -37,13 +37,13 @@ public:
     UpdateCheck& updateCheck() { return *m_update; }
     LoginPanel* loginPanel() const { return 登入密碼窗; }
 
-    QLabel* 支出按鈕 = nullptr;
-    QLabel* 分析按鈕 = nullptr;
-    QLabel* 統計按鈕 = nullptr;
-    QLabel* 設定功能 = nullptr;
-    QLabel* 系統圖 = nullptr;
-    std::array<QLabel*, 3> 縮小_JPG{}; // normal, lit, pressed
-    std::array<QLabel*, 3> 關閉_JPG{};
+    PictureButton* 支出按鈕 = nullptr;
+    PictureButton* 分析按鈕 = nullptr;
+    PictureButton* 統計按鈕 = nullptr;
+    PictureButton* 設定功能 = nullptr;
+    PictureButton* 系統圖 = nullptr;
+    std::array<PictureButton*, 3> 縮小_JPG{}; // normal, lit, pressed
+    std::array<PictureButton*, 3> 關閉_JPG{};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,16 +55,16 @@ protected:
 private:
     void BuildMenu();
     void BuildChrome();
-    QLabel* AddImage(const QString& name, const QRect& place, const QPixmap& picture);
-    QLabel* ImageAt(const QPoint& pos) const;
+    PictureButton* AddImage(const QString& name, const QRect& place, const QPixmap& picture);
+    PictureButton* ImageAt(const QPoint& pos) const;
 
-    void 功能按鈕_MouseDown(QLabel* button);
+    void 功能按鈕_MouseDown(PictureButton* button);
     void 功能按鈕_MouseUp();
     void 設定功能_MouseMove();
     void 設定功能_MouseUp();
     void 視窗_MouseMove();
-    void 堆疊按鈕_MouseMove(QLabel* image);
-    void 堆疊按鈕_MouseDown(QLabel* image);
+    void 堆疊按鈕_MouseMove(PictureButton* image);
+    void 堆疊按鈕_MouseDown(PictureButton* image);
     void 縮小_Action();
     void 關閉_Action();
     void 登入密碼窗_Matched(const QString& typed);
@@ -78,7 +78,7 @@ private:
     LoginPanel* 登入密碼窗 = nullptr;
     std::unique_ptr<UpdateCheck> m_update;
 
-    QLabel* m_pressedButton = nullptr; // a function button whose release is due
+    PictureButton* m_pressedButton = nullptr; // a function button whose release is due
     bool m_settingsPressed = false;
     std::optional<QPoint> m_grip; // dragging by hand where the platform cannot move the window itself
     bool m_ending = false;

@@ -30,29 +30,6 @@ const QStringList SizeChoices = {QStringLiteral("8"),  QStringLiteral("9"),  QSt
                                  QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
                                  QStringLiteral("20"), QStringLiteral("22")};
 
-// The places that differ between the entry window's panel and the browser's.
-struct Places {
-    QRect panel, frame8, title, frame7, textSize, print, cancel;
-    QString frame7Caption, cancelPicture;
-};
-
-Places PlacesOf(PrintPanel::Variant variant) {
-    if (variant == PrintPanel::Variant::Entry)
-        return {TwipsRect(3540, 720, 7695, 3495),
-                TwipsRect(240, 120, 5055, 1215),
-                TwipsRect(720, 360, 4095, 270),
-                TwipsRect(5640, 1440, 1380, 855),
-                TwipsRect(240, 360, 735, 315),
-                TwipsRect(5400, 240, 1095, 975),
-                TwipsRect(6600, 240, 855, 975),
-                QStringLiteral("文件字型大小"),
-                QStringLiteral(":/print/print_cancel_short.svg")};
-    return {
-        TwipsRect(3600, 2880, 7215, 3495), TwipsRect(240, 120, 5295, 1215), TwipsRect(720, 360, 4335, 270),
-        TwipsRect(5640, 1440, 1380, 735),  TwipsRect(360, 300, 735, 315),   TwipsRect(5880, 240, 1095, 975),
-        TwipsRect(5880, 2280, 1095, 975),  QStringLiteral("列印字型大小"),  QStringLiteral(":/print/print_cancel.svg")};
-}
-
 // Normal, lit and pressed looks from one picture: lit is a little brighter, pressed darker and sunk by a pixel.
 void SetPictureLooks(PictureButton* button, const QString& picture, bool pressedAsNormal = false) {
     const QPixmap normal = SvgPixmap(picture, button->size());
@@ -95,15 +72,15 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& place, co
 
 } // namespace
 
-PrintPanel::PrintPanel(AppContext& ctx, Variant variant, std::function<QStringList()> lines, QWidget* parent)
-    : QFrame(parent), m_ctx(ctx), m_variant(variant), m_lines(std::move(lines)) {
-    BuildControls();
+PrintPanel::PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines,
+                       QWidget* parent)
+    : QFrame(parent), m_ctx(ctx), m_lines(std::move(lines)) {
+    BuildControls(places);
     Connect();
     hide();
 }
 
-void PrintPanel::BuildControls() {
-    const Places places = PlacesOf(m_variant);
+void PrintPanel::BuildControls(const PrintPanelPlaces& places) {
     setObjectName(QStringLiteral("列印視窗"));
     setGeometry(places.panel);
     // A panel of its own over the list window: the button face of the platform, not the window's colour.
@@ -112,7 +89,7 @@ void PrintPanel::BuildControls() {
     setPalette(face);
     setAutoFillBackground(true);
     setFont(FaceFont(PMingLiU, 9.75));
-    if (m_variant == Variant::Entry) {
+    if (places.bordered) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
     } else {
@@ -173,7 +150,7 @@ void PrintPanel::BuildControls() {
     確定列印->setText(QStringLiteral("確定列印"));
     SetPictureLooks(確定列印, QStringLiteral(":/print/print_ok.svg"));
     離開列印 = Make<PictureButton>(this, QStringLiteral("離開列印"), places.cancel);
-    離開列印->setText(m_variant == Variant::Entry ? QStringLiteral("取消") : QStringLiteral("取消列印"));
+    離開列印->setText(places.cancelCaption);
     SetPictureLooks(離開列印, places.cancelPicture);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QRect>
+#include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -13,14 +15,20 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-// 列印視窗: the print panel of a list window. One design with two variants (the entry window's and the browser's
-// places and captions). `lines` gives the owning list's lines at the moment of the print click.
+// Where a window puts its print panel and the parts that stand elsewhere in each window's panel, and their captions.
+struct PrintPanelPlaces {
+    QRect panel, frame8, title, frame7, textSize, print, cancel;
+    QString frame7Caption, cancelCaption, cancelPicture;
+    // A border of its own; without one, its window draws outlines onto it (keptDrawing).
+    bool bordered = false;
+};
+
+// 列印視窗: the print panel of a list window. One design; the window that owns it gives the places and captions in
+// which its panel differs. `lines` gives the owning list's lines at the moment of the print click.
 class PrintPanel : public QFrame {
     Q_OBJECT
 public:
-    enum class Variant { Entry, Browser };
-
-    PrintPanel(AppContext& ctx, Variant variant, std::function<QStringList()> lines, QWidget* parent);
+    PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines, QWidget* parent);
 
     // 列印 Click: brings the panel to the front of the window's controls and shows it.
     void Open();
@@ -29,13 +37,11 @@ public:
     // the panel is shown.
     KeptDrawing& keptDrawing();
 
-    Variant variant() const { return m_variant; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls(const PrintPanelPlaces& places);
     void Connect();
     void 按鈕上_Click();
     void 按鈕下_Click();
@@ -46,7 +52,6 @@ private:
     void ResetPanel();
 
     AppContext& m_ctx;
-    Variant m_variant;
     std::function<QStringList()> m_lines;
     KeptDrawing* m_drawing = nullptr;
 

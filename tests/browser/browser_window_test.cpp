@@ -3,8 +3,8 @@
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "month_table.h"
+#include "picture_button.h"
 #include "print_support.h"
-#include "swap_picture_button.h"
 #include "test_context.h"
 
 #include <QCheckBox>
@@ -634,9 +634,9 @@ void BrowserWindowTest::exportsTheTickedColumns() {
     setColumns(ticked);
     if (ticked.size() < 6)
         QVERIFY(waitForLayout(u"自動排列"_qs));
-    auto* excel = child<SwapPictureButton>(u"轉至Excel"_qs);
+    auto* excel = child<PictureButton>(u"轉至Excel"_qs);
     mouseUp(excel);
-    QCOMPARE(excel->look(), SwapPictureButton::Look::Normal);
+    QCOMPARE(excel->look(), PictureButton::Look::Normal);
     QCOMPARE(m_test->clipboard, text);
     QCOMPARE(m_test->messages().asked.size(), 1);
     const ScriptedMessages::Asked asked = m_test->messages().asked.first();
@@ -754,38 +754,38 @@ void BrowserWindowTest::aMonthOfOneHugeLineShowsAtOnce() {
 void BrowserWindowTest::chromeButtonsSwapTheirPictures() {
     writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample);
     open();
-    auto* minimise = child<SwapPictureButton>(u"視窗縮小"_qs);
-    auto* close = child<SwapPictureButton>(u"離開功能"_qs);
-    auto* excel = child<SwapPictureButton>(u"轉至Excel"_qs);
+    auto* minimise = child<PictureButton>(u"視窗縮小"_qs);
+    auto* close = child<PictureButton>(u"離開功能"_qs);
+    auto* excel = child<PictureButton>(u"轉至Excel"_qs);
     const QPoint bare(400, 6); // window background between the outlines and the controls
     QVERIFY(!m_window->childAt(bare));
 
     QTest::mouseMove(minimise, minimise->rect().center());
-    QTRY_COMPARE(minimise->look(), SwapPictureButton::Look::Lit);
+    QTRY_COMPARE(minimise->look(), PictureButton::Look::Lit);
     QTest::mouseMove(excel, excel->rect().center());
-    QTRY_COMPARE(excel->look(), SwapPictureButton::Look::Lit);
-    QCOMPARE(minimise->look(), SwapPictureButton::Look::Lit); // lit until the bare background is crossed
+    QTRY_COMPARE(excel->look(), PictureButton::Look::Lit);
+    QCOMPARE(minimise->look(), PictureButton::Look::Lit); // lit until the bare background is crossed
     QTest::mouseMove(records(), QPoint(50, 50));
     QTest::mouseMove(m_window, bare);
-    QTRY_COMPARE(minimise->look(), SwapPictureButton::Look::Normal);
-    QCOMPARE(excel->look(), SwapPictureButton::Look::Normal);
+    QTRY_COMPARE(minimise->look(), PictureButton::Look::Normal);
+    QCOMPARE(excel->look(), PictureButton::Look::Normal);
 
     // Minimise keeps its pressed picture after the release, also over another control.
     QTest::mouseMove(minimise, minimise->rect().center());
     QTest::mousePress(minimise, Qt::LeftButton, {}, minimise->rect().center());
-    QCOMPARE(minimise->look(), SwapPictureButton::Look::Pressed);
+    QCOMPARE(minimise->look(), PictureButton::Look::Pressed);
     QTest::mouseRelease(minimise, Qt::LeftButton, {}, minimise->rect().center());
-    QCOMPARE(minimise->look(), SwapPictureButton::Look::Pressed);
+    QCOMPARE(minimise->look(), PictureButton::Look::Pressed);
     QTRY_VERIFY(m_window->isMinimized());
     m_window->showNormal();
     QTest::mouseMove(files(), QPoint(20, 20));
-    QCOMPARE(minimise->look(), SwapPictureButton::Look::Pressed);
+    QCOMPARE(minimise->look(), PictureButton::Look::Pressed);
     QTest::mouseMove(m_window, bare);
-    QTRY_COMPARE(minimise->look(), SwapPictureButton::Look::Normal);
+    QTRY_COMPARE(minimise->look(), PictureButton::Look::Normal);
 
     // Close: pressed picture, the main window shown again, the browser gone.
     QTest::mousePress(close, Qt::LeftButton, {}, close->rect().center());
-    QCOMPARE(close->look(), SwapPictureButton::Look::Pressed);
+    QCOMPARE(close->look(), PictureButton::Look::Pressed);
     QTest::mouseRelease(close, Qt::LeftButton, {}, close->rect().center());
     QCOMPARE(m_test->mainWindowShown, 1);
     m_window = nullptr;

@@ -3,9 +3,9 @@
 // leave button.
 #include "a_2.h"
 #include "main_window.h"
+#include "picture_button.h"
 #include "picture_library.h"
 #include "setup_window.h"
-#include "swap_picture_button.h"
 #include "test_context.h"
 
 #include <QAbstractButton>
@@ -20,9 +20,9 @@
 
 namespace {
 
-using Look = SwapPictureButton::Look;
+using Look = PictureButton::Look;
 
-QString Visible(const std::array<QLabel*, 3>& stack) {
+QString Visible(const std::array<PictureButton*, 3>& stack) {
     QString shown;
     for (int i = 0; i < 3; ++i)
         if (stack[i]->isVisible())
@@ -122,7 +122,7 @@ void ChromeTest::mainWindowPressedPictureActsOnTheNextMove() {
 
     const QPoint next = step.isNull() ? QPoint(200, 140) : at + step; // below the faces, left of the corner
     if (step.isNull()) {
-        for (const QLabel* image : menu->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        for (const PictureButton* image : menu->findChildren<PictureButton*>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY2(!image->isVisible() || !image->geometry().contains(next), qPrintable(image->objectName()));
     }
     QTest::mouseMove(window, next);
@@ -176,7 +176,7 @@ void ChromeTest::browserPicturesStayUntilTheBareBackground() {
     QWidget* printPanel = browser->findChild<QWidget*>(QStringLiteral("列印視窗"));
     QVERIFY(queryPanel->isVisible() && printPanel->isVisible());
 
-    auto* target = browser->findChild<SwapPictureButton*>(button);
+    auto* target = browser->findChild<PictureButton*>(button);
     const QPoint on = InWindow(target, target->rect().center());
     QTest::mouseMove(window, on);
     QTRY_COMPARE(target->look(), Look::Lit);
@@ -221,7 +221,7 @@ void ChromeTest::setupLeavePressedOffTheButtonDoesNotLeave() {
     setup->show();
     QVERIFY(QTest::qWaitForWindowExposed(setup));
     QWindow* window = setup->windowHandle();
-    auto* leave = setup->findChild<QLabel*>(QStringLiteral("離開"));
+    auto* leave = setup->findChild<PictureButton*>(QStringLiteral("離開"));
     const QImage normal = LibraryPicture(QStringLiteral("小離開(0)")).toImage();
     const QImage lit = LibraryPicture(QStringLiteral("小離開(1)")).toImage();
     const QImage pressed = LibraryPicture(QStringLiteral("小離開(2)")).toImage();
@@ -231,7 +231,7 @@ void ChromeTest::setupLeavePressedOffTheButtonDoesNotLeave() {
 
     QTest::mouseMove(window, on);
     QTRY_VERIFY(setup->leaveLit());
-    QCOMPARE(leave->pixmap().toImage(), lit);
+    QCOMPARE(leave->shownPicture().toImage(), lit);
     // The controls of the panels are not the bare window: the button stays lit over them.
     for (const char* name : {"密碼", "儲存", "更新設定(0)", "開啟網頁", "Picture2"}) {
         QWidget* control = setup->findChild<QWidget*>(QString::fromUtf8(name));
@@ -239,25 +239,25 @@ void ChromeTest::setupLeavePressedOffTheButtonDoesNotLeave() {
         QCoreApplication::processEvents();
         QVERIFY2(setup->leaveLit(), name);
     }
-    QCOMPARE(leave->pixmap().toImage(), lit);
+    QCOMPARE(leave->shownPicture().toImage(), lit);
     QTest::mouseMove(window, on);
     QTest::mousePress(window, Qt::LeftButton, {}, on);
-    QCOMPARE(leave->pixmap().toImage(), pressed);
+    QCOMPARE(leave->shownPicture().toImage(), pressed);
     // Held down, the pointer belongs to the button: moving on, even over the bare window, keeps the pressed look.
     QTest::mouseMove(window, on + QPoint(5, 5));
     QTest::mouseMove(window, bare);
-    QCOMPARE(leave->pixmap().toImage(), pressed);
+    QCOMPARE(leave->shownPicture().toImage(), pressed);
     // Released away from it: no click, so the window stays; the next move over the bare window makes it normal.
     QTest::mouseRelease(window, Qt::LeftButton, {}, bare);
     QCOMPARE(t.mainWindowShown, 0);
     QVERIFY(setup->isVisible());
     QTest::mouseMove(window, bare + QPoint(0, 3));
     QTRY_VERIFY(!setup->leaveLit());
-    QCOMPARE(leave->pixmap().toImage(), normal);
+    QCOMPARE(leave->shownPicture().toImage(), normal);
 
     // A new entry lights it once more, and a click on it leaves.
     QTest::mouseMove(window, on);
-    QTRY_COMPARE(leave->pixmap().toImage(), lit);
+    QTRY_COMPARE(leave->shownPicture().toImage(), lit);
     QTest::mouseClick(window, Qt::LeftButton, {}, on);
     QTRY_COMPARE(t.mainWindowShown, 1);
     QTRY_VERIFY(setup.isNull());

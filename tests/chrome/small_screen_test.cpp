@@ -5,9 +5,9 @@
 #include "a_2.h"
 #include "fonts.h"
 #include "main_window.h"
+#include "picture_button.h"
 #include "setup_window.h"
 #include "summary_window.h"
-#include "swap_picture_button.h"
 #include "terms_window.h"
 #include "test_context.h"
 #include "twips.h"
@@ -170,10 +170,10 @@ void SmallScreenTest::aScrolledWindowKeepsItsBareBackground() {
     QScrollArea* scroller = FittedScroller(m_window);
     if (!scroller)
         QSKIP("the browser fits this screen");
-    auto* close = m_window->findChild<SwapPictureButton*>(u"離開功能"_qs);
+    auto* close = m_window->findChild<PictureButton*>(u"離開功能"_qs);
     scroller->ensureWidgetVisible(close, 0, 0);
     QTest::mouseMove(m_window->windowHandle(), InWindow(close).center());
-    QTRY_COMPARE(close->look(), SwapPictureButton::Look::Lit);
+    QTRY_COMPARE(close->look(), PictureButton::Look::Lit);
 
     // Between the file list and the record list, below the column boxes.
     const QPoint inContent = TwipsPoint(2340, 3000);
@@ -181,7 +181,7 @@ void SmallScreenTest::aScrolledWindowKeepsItsBareBackground() {
     const QPoint gap = scroller->widget()->mapTo(m_window, inContent);
     QCOMPARE(m_window->childAt(gap), scroller->widget());
     QTest::mouseMove(m_window->windowHandle(), gap);
-    QTRY_COMPARE(close->look(), SwapPictureButton::Look::Normal);
+    QTRY_COMPARE(close->look(), PictureButton::Look::Normal);
 }
 
 // The entry window fits its list to the window: scrolled, it fits it to the full size that scrolls, and it is still

@@ -2,8 +2,8 @@
 // window, dragging by the bare background, and the short screen.
 #include "entry_window_fixture.h"
 #include "fonts.h"
+#include "picture_button.h"
 #include "twips.h"
-#include "window_strip.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,8 +11,8 @@
 
 namespace {
 
-OverlayButton* StripButton(const Window& w, const QString& name) {
-    return static_cast<OverlayButton*>(w.get(name));
+PictureButton* StripButton(const Window& w, const QString& name) {
+    return w.get<PictureButton>(name);
 }
 
 void SendMove(QWidget* widget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
@@ -82,7 +82,7 @@ void EntryChromeTest::maximiseAndRestore() {
     CheckFitsTheWindow(w);
     const int normalListWidth = w.list()->width();
 
-    OverlayButton* maximise = StripButton(w, u"視窗按鈕(1)"_qs);
+    PictureButton* maximise = StripButton(w, u"視窗按鈕(1)"_qs);
     SendMove(maximise, maximise->rect().center());
     Window::pressRelease(maximise);
     QTRY_VERIFY(w.window->isMaximized());
@@ -91,7 +91,7 @@ void EntryChromeTest::maximiseAndRestore() {
     CheckFitsTheWindow(w);
     QVERIFY(w.list()->width() > normalListWidth);
     // After its action a window button shows no picture of its own.
-    QCOMPARE(maximise->look(), OverlayButton::Look::None);
+    QCOMPARE(maximise->look(), PictureButton::Look::Normal);
 
     SendMove(maximise, maximise->rect().center());
     Window::pressRelease(maximise);
@@ -157,21 +157,21 @@ void EntryChromeTest::litButtonStaysLit() {
     QTRY_VERIFY(w.idle());
     QWidget* strip = w.get(u"視窗功能"_qs);
     const QImage plain = strip->grab().toImage();
-    OverlayButton* minimise = StripButton(w, u"視窗按鈕(0)"_qs);
-    OverlayButton* close = StripButton(w, u"關閉功能"_qs);
+    PictureButton* minimise = StripButton(w, u"視窗按鈕(0)"_qs);
+    PictureButton* close = StripButton(w, u"關閉功能"_qs);
 
     SendMove(minimise, minimise->rect().center());
-    QCOMPARE(minimise->look(), OverlayButton::Look::Lit);
+    QCOMPARE(minimise->look(), PictureButton::Look::Lit);
     QVERIFY(strip->grab().toImage() != plain);
     SendMove(w.window, BareBackground(w));
     SendMove(w.list()->viewport(), {20, 20});
-    QCOMPARE(minimise->look(), OverlayButton::Look::Lit);
+    QCOMPARE(minimise->look(), PictureButton::Look::Lit);
 
     SendMove(close, close->rect().center());
-    QCOMPARE(minimise->look(), OverlayButton::Look::None);
-    QCOMPARE(close->look(), OverlayButton::Look::Lit);
+    QCOMPARE(minimise->look(), PictureButton::Look::Normal);
+    QCOMPARE(close->look(), PictureButton::Look::Lit);
     QTest::mousePress(close, Qt::LeftButton, {}, close->rect().center());
-    QCOMPARE(close->look(), OverlayButton::Look::Pressed);
+    QCOMPARE(close->look(), PictureButton::Look::Pressed);
     QTest::mouseRelease(close, Qt::LeftButton, {}, close->rect().center());
     // The close button shows the main window again and closes the entry window.
     QCOMPARE(tc.mainWindowShown, 1);

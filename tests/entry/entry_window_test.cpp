@@ -1,7 +1,8 @@
 #include "a_1.h"
-#include "entry_window_fixture.h"
 #include "entry_widgets.h"
+#include "entry_window_fixture.h"
 #include "fonts.h"
+#include "frame_box.h"
 #include "test_context.h"
 
 #include <QApplication>
@@ -378,7 +379,7 @@ void EntryWindowTest::totals() {
         QVERIFY2(line.trimmed().endsWith(u"  "_qs + running[row]), qPrintable(line));
     }
     QCOMPARE(w.get<QLabel>(u"花費共計"_qs)->text(), total);
-    QCOMPARE(w.get<CaptionFrame>(u"支出顯示"_qs)->caption(), u"2026年12月份 支出清單"_qs);
+    QCOMPARE(w.get<FrameBox>(u"支出顯示"_qs)->title(), u"2026年12月份 支出清單"_qs);
     QVERIFY(w.button(u"列印"_qs)->isEnabled());
 }
 
@@ -387,7 +388,7 @@ void EntryWindowTest::noneFoundLine() {
     Window w(tc);
     QTRY_VERIFY(w.idle());
     QCOMPARE(w.lines(), QStringList{u"查無 2026年12月份 支出記錄"_qs});
-    QCOMPARE(w.get<CaptionFrame>(u"支出顯示"_qs)->caption(), u"支出清單"_qs);
+    QCOMPARE(w.get<FrameBox>(u"支出顯示"_qs)->title(), u"支出清單"_qs);
     QVERIFY(!w.button(u"列印"_qs)->isEnabled());
 }
 

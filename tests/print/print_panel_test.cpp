@@ -1,5 +1,7 @@
 // The print panel: its controls in both variants, the copies box and buttons, the orientation options, the reset
 // and the refusals that print nothing.
+#include "a_1.h"
+#include "a_2.h"
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "print_panel.h"
@@ -17,8 +19,9 @@
 #include <QTest>
 #include <memory>
 
-using Variant = PrintPanel::Variant;
-Q_DECLARE_METATYPE(PrintPanel::Variant)
+// The panels of the two windows that own one.
+enum class Variant { Entry, Browser };
+Q_DECLARE_METATYPE(Variant)
 
 namespace {
 
@@ -29,7 +32,8 @@ struct Host {
     explicit Host(Variant variant) {
         window.resize(800, 675);
         panel = new PrintPanel(
-            test.ctx(), variant, [this] { return lines; }, &window);
+            test.ctx(), variant == Variant::Entry ? A_1::PrintPlaces() : A_2::PrintPlaces(), [this] { return lines; },
+            &window);
         test->defaultPrinter = [this]() -> std::unique_ptr<QPrinter> {
             ++printersAsked;
             if (!havePrinter)

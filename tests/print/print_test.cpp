@@ -1,5 +1,6 @@
 // Printouts of the print panel read back from the PDF: on the CUPS queue of the test run when there is one,
 // otherwise through a PDF file.
+#include "a_2.h"
 #include "fonts.h"
 #include "print_panel.h"
 #include "print_support.h"
@@ -43,7 +44,7 @@ QList<ScriptedMessages::Asked> PrintThroughPanel(PrintTarget& target, const QStr
     QWidget window;
     window.resize(800, 675);
     auto* panel = new PrintPanel(
-        test.ctx(), PrintPanel::Variant::Browser, [&lines] { return lines; }, &window);
+        test.ctx(), A_2::PrintPlaces(), [&lines] { return lines; }, &window);
     window.show();
     panel->Open();
     window.findChild<QLineEdit*>(QStringLiteral("標題"))->setText(fields.title);

@@ -62,7 +62,9 @@ template <typename T> T* Child(QWidget* window, const QString& name) {
     return child;
 }
 
-QImage PictureOf(QWidget* window, const QString& name) { return Child<QLabel>(window, name)->pixmap().toImage(); }
+QImage PictureOf(QWidget* window, const QString& name) {
+    return Child<PictureButton>(window, name)->shownPicture().toImage();
+}
 
 void SendMove(QWidget* widget, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -145,14 +147,14 @@ void SetupWindowTest::opensAsStored() {
         t->settings.fields = Record(mode, password);
     SETUP* window = open(t);
     // Marking an option hides its unmarked image.
-    QCOMPARE(!Child<QLabel>(window, QStringLiteral("更新設定(0)"))->isVisible(), autoMarked);
-    QCOMPARE(!Child<QLabel>(window, QStringLiteral("更新設定(1)"))->isVisible(), manualMarked);
+    QCOMPARE(!Child<PictureButton>(window, QStringLiteral("更新設定(0)"))->isVisible(), autoMarked);
+    QCOMPARE(!Child<PictureButton>(window, QStringLiteral("更新設定(1)"))->isVisible(), manualMarked);
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("密碼"))->text(), boxText);
     QCOMPARE(Child<QAbstractButton>(window, QStringLiteral("儲存"))->isEnabled(), saveEnabled);
     // The same in every case: the first link marked, no look under way, the door closed.
-    QVERIFY(!Child<QLabel>(window, QStringLiteral("網頁選擇(0)"))->isVisible());
-    QVERIFY(Child<QLabel>(window, QStringLiteral("網頁選擇(1)"))->isVisible());
-    QVERIFY(Child<QLabel>(window, QStringLiteral("網頁選擇(2)"))->isVisible());
+    QVERIFY(!Child<PictureButton>(window, QStringLiteral("網頁選擇(0)"))->isVisible());
+    QVERIFY(Child<PictureButton>(window, QStringLiteral("網頁選擇(1)"))->isVisible());
+    QVERIFY(Child<PictureButton>(window, QStringLiteral("網頁選擇(2)"))->isVisible());
     QCOMPARE(window->markedLink(), 0);
     QVERIFY(!Child<QLabel>(window, QStringLiteral("新版通知"))->isVisible());
     QCOMPARE(PictureOf(window, QStringLiteral("離開")), LibraryPicture(QStringLiteral("小離開(0)")).toImage());
@@ -333,7 +335,7 @@ void SetupWindowTest::writesTheUpdateModeAtOnce() {
     else
         t->settings.fields = Record(mode, stored);
     SETUP* window = open(t);
-    QTest::mouseClick(Child<QLabel>(window, QStringLiteral("更新設定(%1)").arg(option)), Qt::LeftButton);
+    QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("更新設定(%1)").arg(option)), Qt::LeftButton);
 
     const QStringList onDisk = FieldsOnDisk(t);
     QCOMPARE(onDisk.size(), 12);
@@ -342,8 +344,8 @@ void SetupWindowTest::writesTheUpdateModeAtOnce() {
     QCOMPARE(onDisk[5], QStringLiteral("kept"));
     QCOMPARE(onDisk[11], QString());
     QCOMPARE(t->settings.UpdateMode(), QString::number(option));
-    QVERIFY(!Child<QLabel>(window, QStringLiteral("更新設定(%1)").arg(option))->isVisible());
-    QVERIFY(Child<QLabel>(window, QStringLiteral("更新設定(%1)").arg(1 - option))->isVisible());
+    QVERIFY(!Child<PictureButton>(window, QStringLiteral("更新設定(%1)").arg(option))->isVisible());
+    QVERIFY(Child<PictureButton>(window, QStringLiteral("更新設定(%1)").arg(1 - option))->isVisible());
     QVERIFY(t.messages().asked.isEmpty());
     QCOMPARE(t.endCount, 0);
     QVERIFY(window->isVisible());
@@ -400,7 +402,7 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
         typeText(box, QStringLiteral("new"));
         QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("儲存")), Qt::LeftButton);
     } else {
-        QTest::mouseClick(Child<QLabel>(window, QStringLiteral("更新設定(1)")), Qt::LeftButton);
+        QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("更新設定(1)")), Qt::LeftButton);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -469,11 +471,11 @@ void SetupWindowTest::opensTheMarkedLink() {
     t->updateServerAddress = QStringLiteral("https://updates.test/xl");
     SETUP* window = open(t);
     for (int choice : choices)
-        QTest::mouseClick(Child<QLabel>(window, QStringLiteral("網頁選擇(%1)").arg(choice)), Qt::LeftButton);
+        QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("網頁選擇(%1)").arg(choice)), Qt::LeftButton);
     const int marked = choices.isEmpty() ? 0 : choices.last();
     QCOMPARE(window->markedLink(), marked);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(Child<QLabel>(window, QStringLiteral("網頁選擇(%1)").arg(i))->isVisible(), i != marked);
+        QCOMPARE(Child<PictureButton>(window, QStringLiteral("網頁選擇(%1)").arg(i))->isVisible(), i != marked);
     QTest::mouseClick(Child<PictureButton>(window, QStringLiteral("開啟網頁")), Qt::LeftButton);
     QCOMPARE(t.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://updates.test/xl") + page)});
     QVERIFY(t.messages().asked.isEmpty());
@@ -505,28 +507,28 @@ void SetupWindowTest::looksForANewerVersionNow() {
 void SetupWindowTest::leaveButtonSwapsOncePerEntryAndLeaves() {
     TestContext t;
     QPointer<SETUP> window = open(t);
-    auto* leave = Child<QLabel>(window, QStringLiteral("離開"));
+    auto* leave = Child<PictureButton>(window, QStringLiteral("離開"));
     const QImage normal = LibraryPicture(QStringLiteral("小離開(0)")).toImage();
     const QImage lit = LibraryPicture(QStringLiteral("小離開(1)")).toImage();
     const QImage pressed = LibraryPicture(QStringLiteral("小離開(2)")).toImage();
 
     SendMove(leave, {10, 10});
     QVERIFY(window->leaveLit());
-    QCOMPARE(leave->pixmap().toImage(), lit);
+    QCOMPARE(leave->shownPicture().toImage(), lit);
     // Moving on over the lit button keeps its picture; the bare window puts the normal one back.
-    const qint64 litKey = leave->pixmap().cacheKey();
+    const qint64 litKey = leave->shownPicture().cacheKey();
     SendMove(leave, {20, 20});
-    QCOMPARE(leave->pixmap().cacheKey(), litKey);
+    QCOMPARE(leave->shownPicture().cacheKey(), litKey);
     SendMove(window, {5, window->height() - 8});
     QVERIFY(!window->leaveLit());
-    QCOMPARE(leave->pixmap().toImage(), normal);
+    QCOMPARE(leave->shownPicture().toImage(), normal);
     // A move over a panel is not the bare window.
     SendMove(leave, {10, 10});
     SendMove(Child<QLabel>(window, QStringLiteral("Picture3")), {5, 5});
-    QCOMPARE(leave->pixmap().toImage(), lit);
+    QCOMPARE(leave->shownPicture().toImage(), lit);
 
     QTest::mousePress(leave, Qt::LeftButton);
-    QCOMPARE(leave->pixmap().toImage(), pressed);
+    QCOMPARE(leave->shownPicture().toImage(), pressed);
     QCOMPARE(t.mainWindowShown, 0);
     QTest::mouseRelease(leave, Qt::LeftButton);
     QCOMPARE(t.mainWindowShown, 1);

@@ -3,6 +3,7 @@
 #include "codec.h"
 #include "kept_drawing.h"
 #include "login_panel.h"
+#include "picture_button.h"
 #include "settings.h"
 #include "startup_fixture.h"
 #include "terms_window.h"
@@ -44,8 +45,8 @@ void SendAt(主視窗& w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
     SendMouse(receiver, type, receiver->mapFrom(&w, pos), button, buttons);
 }
 
-QLabel* Image(主視窗& w, const QString& name) {
-    return w.findChild<QLabel*>(name);
+PictureButton* Image(主視窗& w, const QString& name) {
+    return w.findChild<PictureButton*>(name);
 }
 QPoint CentreOf(主視窗& w, const QString& name) {
     return Image(w, name)->geometry().center();
@@ -53,7 +54,7 @@ QPoint CentreOf(主視窗& w, const QString& name) {
 // A point of the bare background: below the faces, left of the settings corner.
 const QPoint Bare(200, 140);
 
-QString Visible(const std::array<QLabel*, 3>& stack) {
+QString Visible(const std::array<PictureButton*, 3>& stack) {
     QString shown;
     for (int i = 0; i < 3; ++i)
         if (stack[i]->isVisible())
@@ -230,8 +231,8 @@ void StartupWindowTest::menuLayout() {
     QVERIFY(control);
     QCOMPARE(control->geometry(), place);
     QCOMPARE(control->isVisible(), visible);
-    if (auto* image = qobject_cast<QLabel*>(control); image && name != QStringLiteral("啟動圖形"))
-        QVERIFY(!image->pixmap().isNull());
+    if (auto* image = qobject_cast<PictureButton*>(control))
+        QVERIFY(!image->picture().isNull());
 }
 
 void StartupWindowTest::functionButtons_data() {
@@ -257,7 +258,7 @@ void StartupWindowTest::functionButtons() {
     WriteSettings(t, QStringLiteral("1"));
     auto w = Start(t);
     const QRect before = w->geometry();
-    QLabel* image = Image(*w, button);
+    PictureButton* image = Image(*w, button);
 
     Press(w.get(), image->geometry().center(), Qt::MouseButton(mouseButton));
     QVERIFY(image->isHidden()); // the face of the background shows: pressed
@@ -307,15 +308,15 @@ void StartupWindowTest::settingsCorner() {
     WriteAcceptance(t);
     WriteSettings(t, QStringLiteral("1"));
     auto w = Start(t);
-    QLabel* corner = w->設定功能;
-    const QImage normal = w->系統圖->pixmap().toImage();
+    PictureButton* corner = w->設定功能;
+    const QImage normal = w->系統圖->picture().toImage();
 
     Move(w.get(), corner->geometry().center());
-    QVERIFY(corner->pixmap().isNull()); // lit: the background's corner shows
+    QVERIFY(corner->picture().isNull()); // lit: the background's corner shows
     Move(w.get(), CentreOf(*w, QStringLiteral("支出按鈕")));
-    QVERIFY(corner->pixmap().isNull()); // another control is not the bare background
+    QVERIFY(corner->picture().isNull()); // another control is not the bare background
     Move(w.get(), Bare);
-    QCOMPARE(corner->pixmap().toImage(), normal);
+    QCOMPARE(corner->picture().toImage(), normal);
 
     Press(w.get(), corner->geometry().center());
     QVERIFY(w->isVisible());
