@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 struct AppContext;
 class KeptDrawing;
@@ -24,7 +25,8 @@ class SwapPictureButton;
 // the month to the clipboard for a spreadsheet. It only reads month files.
 class A_2 final : public QWidget {
 public:
-    explicit A_2(AppContext& ctx, QWidget* parent = nullptr);
+    // `showMenu` brings the main menu back when the window is left.
+    A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     static constexpr int StepInterval = 150; // ms, each of the three deferred steps
     static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
@@ -59,6 +61,7 @@ private:
     QStringList ListedLines() const;
 
     AppContext& m_ctx;
+    std::function<void()> m_showMenu;
     RecordStore m_store;
     QList<MonthEntry> m_entries;
     MonthTable m_month;       // MonthTable: the month chosen in 檔案清單

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 struct AppContext;
 class CaptionFrame;
@@ -27,7 +28,8 @@ class WindowStrip;
 // and moved.
 class A_1 final : public QWidget {
 public:
-    explicit A_1(AppContext& ctx, QWidget* parent = nullptr);
+    // `showMenu` brings the main menu back when the window is left.
+    A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     static constexpr int 讀取檔案Interval = 250;
     static constexpr int 自動排列Interval = 250;
@@ -77,6 +79,7 @@ private:
     void TellWriteFailure(const QString& what, const QString& detail);
 
     AppContext& m_ctx;
+    std::function<void()> m_showMenu;
     RecordStore m_store;
 
     std::array<QPushButton*, 2> 功能選擇{};

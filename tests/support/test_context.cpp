@@ -45,8 +45,6 @@ TestContext::TestContext(QDateTime now) : fixedNow(std::move(now)), m_ctx(std::m
     c.twipsPerPixelY = [] { return 15; };
     c.anotherCopyRunning = [] { return false; };
     c.endProgram = [this] { ++endCount; };
-    c.showMainWindow = [this] { ++mainWindowShown; };
-    c.startUpdateCheck = [] {};
 }
 
 TestContext::~TestContext() = default;

@@ -59,7 +59,11 @@ public:
     QString clipboard;
     QList<QUrl> openedUrls;
     int screenHeightPixels = 1024;
+    // Counts the main menu's return, for the windows that a test opens on its own.
     int mainWindowShown = 0;
+    std::function<void()> showMenu() {
+        return [this] { ++mainWindowShown; };
+    }
 
 private:
     QTemporaryDir m_dir;
