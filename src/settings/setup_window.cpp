@@ -8,6 +8,7 @@
 #include "password_box.h"
 #include "picture_button.h"
 #include "picture_library.h"
+#include "settings.h"
 #include "svg.h"
 #include "twips.h"
 #include "window_place.h"
@@ -200,7 +201,7 @@ void SETUP::Form_Load() {
     const QString& stored = m_ctx.settings.ScrambledPassword();
     // A stored hash cannot be shown; the mask stands for it. An older scrambled value that decodes to nothing is
     // no password.
-    if (!stored.isEmpty() && (IsPasswordHash(stored) || !Decode(stored).isEmpty())) {
+    if (HasPassword(stored)) {
         密碼->setText(PasswordMask);
         m_maskUntouched = true;
     }

@@ -132,7 +132,7 @@ void 主視窗::StartUp() {
     }
     // An unreadable file leaves the record as far as it was filled; the empty fields mean no password, look on.
     LoadSettings(m_ctx.programFolder, m_ctx.settings);
-    if (LoginPanel::NeedsPassword(m_ctx.settings.ScrambledPassword())) {
+    if (HasPassword(m_ctx.settings.ScrambledPassword())) {
         ShowLoginPanel();
         return;
     }
