@@ -74,6 +74,8 @@ private:
     void 刪除_Click();
     void 修上_Click();
     void 修下_Click();
+    // Moves the selected line one place up (-1) or down (+1) in the list and saves the month's new order.
+    void moveSelected(int step);
     void 儲存支出_Timer();
     void EnableLineMoves();
     void TellWriteFailure(const QString& what, const QString& detail);
