@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QListWidget>
-#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,7 +34,7 @@ const QString Month = QStringLiteral("12月"); // the month of the fixed clock b
 
 // ---------------------------------------------------------------------------------------------------------------
 // A context of our own: a temporary program folder, a fixed clock, boxes that answer at once and say what they
-// were asked (a benchmark that meets a message box has measured the wrong thing).
+// were asked (a benchmark that meets a message box has measured the wrong thing); the other services inert.
 
 class QuietMessages final : public Messages {
 public:
@@ -59,17 +58,6 @@ std::unique_ptr<AppContext> BenchContext(const QString& folder, const QString& m
     ctx->updateServerAddress = ctx->homePageAddress = QStringLiteral("http://127.0.0.1:9");
     ctx->now = [] { return QDateTime(QDate(2026, 12, 22), QTime(10, 30)); };
     ctx->messages = std::make_unique<QuietMessages>();
-    ctx->openUrl = [](const QUrl&) { return true; };
-    ctx->downloader = std::make_unique<NoDownloads>();
-    ctx->setClipboardText = [](const QString&) {};
-    ctx->clipboardText = [] { return QString(); };
-    ctx->defaultPrinter = []() -> std::unique_ptr<QPrinter> { return nullptr; };
-    ctx->screenHeightTwips = [] { return 1024 * 15; };
-    ctx->twipsPerPixelY = [] { return 15; };
-    ctx->anotherCopyRunning = [] { return false; };
-    ctx->endProgram = [] {};
-    ctx->showMainWindow = [] {};
-    ctx->startUpdateCheck = [] {};
     return ctx;
 }
 
@@ -244,7 +232,7 @@ void BenchEntryWindow(BenchReport& report, int records) {
     const QString size = QStringLiteral("%1 records").arg(records);
     const double l = PlainReadAndDecode({RecordStore(dir.path()).MonthFilePath(Year, Month)}, 11).ms();
     auto ctx = BenchContext(dir.path(), markers.path());
-    auto* window = new A_1(*ctx);
+    auto* window = new A_1(*ctx, [] {});
     window->show();
     auto* list = window->findChild<QListWidget*>(QStringLiteral("支出清單"));
     auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
@@ -265,7 +253,7 @@ void BenchBrowserWindow(BenchReport& report, int records) {
     const QString size = QStringLiteral("%1 records").arg(records);
     const double l = PlainReadAndDecode({RecordStore(dir.path()).MonthFilePath(Year, Month)}, 11).ms();
     auto ctx = BenchContext(dir.path(), markers.path());
-    auto* window = new A_2(*ctx);
+    auto* window = new A_2(*ctx, [] {});
     window->show();
     auto* files = window->findChild<QListWidget*>(QStringLiteral("檔案清單"));
     auto* list = window->findChild<QListWidget*>(QStringLiteral("紀錄清單"));
@@ -361,9 +349,9 @@ int ChildMemory(int argc, char** argv, const QString& which, int records) {
         return 0;
     }
     if (which == u"entry")
-        window = std::make_unique<A_1>(*ctx);
+        window = std::make_unique<A_1>(*ctx, [] {});
     else
-        window = std::make_unique<A_2>(*ctx);
+        window = std::make_unique<A_2>(*ctx, [] {});
     window->show();
     const QString listName = which == u"entry" ? QStringLiteral("支出清單") : QStringLiteral("紀錄清單");
     auto* list = window->findChild<QListWidget*>(listName);

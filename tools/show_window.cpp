@@ -32,16 +32,17 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, &main, [&main] { main.StartUp(); });
         return QApplication::exec();
     }
-    ctx->showMainWindow = [] {};
+    SummaryState summaryState;
+    const std::function<void()> nothing = [] {};
     QWidget* window = nullptr;
     if (name == QStringLiteral("A_1"))
-        window = new A_1(*ctx);
+        window = new A_1(*ctx, nothing);
     else if (name == QStringLiteral("A_2"))
-        window = new A_2(*ctx);
+        window = new A_2(*ctx, nothing);
     else if (name == QStringLiteral("總和"))
-        window = new 總和(*ctx);
+        window = new 總和(*ctx, summaryState, nothing);
     else if (name == QStringLiteral("SETUP"))
-        window = new SETUP(*ctx);
+        window = new SETUP(*ctx, nothing, nothing);
     if (!window) {
         std::fprintf(stderr, "unknown window\n");
         return 2;

@@ -72,7 +72,8 @@ const QList<QPair<int, QColor>> FrameOutlines = {
 
 } // namespace
 
-A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder) {
+A_2::A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder) {
     FillMonthTable({}, m_query);
     BuildControls();
     BuildQueryPanel();
@@ -214,8 +215,8 @@ void A_2::ConnectControls() {
 }
 
 void A_2::視窗版面() {
-    const int twipsPerPixel = m_ctx.twipsPerPixelY ? m_ctx.twipsPerPixelY() : TwipsPerPixel;
-    const int screenHeightTwips = m_ctx.screenHeightTwips ? m_ctx.screenHeightTwips() : 0;
+    const int twipsPerPixel = m_ctx.twipsPerPixelY();
+    const int screenHeightTwips = m_ctx.screenHeightTwips();
     const bool compact = twipsPerPixel > 0 && screenHeightTwips / twipsPerPixel == 600;
 
     resize(TwipsSize(12000, compact ? 8200 : 10125));
@@ -346,7 +347,7 @@ void A_2::關閉1_Click() {
 }
 
 void A_2::離開_Click() {
-    m_ctx.showMainWindow();
+    m_showMenu();
     close();
 }
 
@@ -359,7 +360,7 @@ void A_2::轉至Excel_MouseUp() {
     const QString text = ExportText(m_month, TickedColumns());
     m_ctx.setClipboardText(text);
     // A clipboard held by another program refuses the text: say so rather than announce a copy that did not happen.
-    if (m_ctx.clipboardText && m_ctx.clipboardText() != text) {
+    if (m_ctx.clipboardText() != text) {
         m_ctx.box().tell(QStringLiteral("問題提示"),
                          QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
                          MessageIcon::Critical);

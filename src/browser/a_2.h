@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 struct AppContext;
 class KeptDrawing;
@@ -25,7 +26,8 @@ class QPushButton;
 // the month to the clipboard for a spreadsheet. It only reads month files.
 class A_2 final : public QWidget {
 public:
-    explicit A_2(AppContext& ctx, QWidget* parent = nullptr);
+    // `showMenu` brings the main menu back when the window is left.
+    A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     static constexpr int StepInterval = 150; // ms, each of the three deferred steps
     static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
@@ -62,6 +64,7 @@ private:
     QStringList ListedLines() const;
 
     AppContext& m_ctx;
+    std::function<void()> m_showMenu;
     RecordStore m_store;
     UndecodableNotice m_undecodableNotice;
     QList<MonthEntry> m_entries;

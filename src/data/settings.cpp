@@ -171,3 +171,21 @@ bool VerifyPassword(const QString& stored, const QString& typed) {
 }
 
 bool HasPassword(const QString& stored) { return IsPasswordHash(stored) || !Decode(stored).isEmpty(); }
+
+std::optional<QString> PasswordToStore(const QString& stored, const QString& boxText, bool maskUntouched,
+                                       const std::function<QString(const QString&)>& hash) {
+    if (maskUntouched && boxText == PasswordMask && !stored.isEmpty()) {
+        if (IsPasswordHash(stored))
+            return stored;
+        // Replacing the older form is a bonus: without a hash it stays, and the password is kept all the same.
+        const QString older = Decode(stored);
+        const QString hashed = older.isEmpty() ? QString() : hash(older);
+        return hashed.isEmpty() ? stored : hashed;
+    }
+    if (boxText.isEmpty())
+        return QString();
+    QString hashed = hash(boxText);
+    if (hashed.isEmpty())
+        return std::nullopt;
+    return hashed;
+}

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <array>
+#include <functional>
+#include <optional>
 
 // The twelve text fields kept in "<folder>/設定/設定記錄.bat", one instance for the run (共用記存).
 struct SettingsRecord {
@@ -43,3 +45,12 @@ bool IsPasswordHash(const QString& stored);
 bool VerifyPassword(const QString& stored, const QString& typed);
 // Whether field 1 asks for a password at start: a hash, or an older Encode form that decodes to some text.
 bool HasPassword(const QString& stored);
+
+// The fixed text that stands for a stored password in the settings window's box; it is not the password.
+inline const QString PasswordMask = QStringLiteral("********");
+// What field 1 holds after a save; nothing when the new password's hash could not be made, and then nothing may
+// change. `maskUntouched`: the box still shows the mask that stands for the stored password. The mask keeps that
+// password (an older scrambled one becomes a hash when one can be made); an empty box removes it; any other text
+// becomes the new password's hash.
+std::optional<QString> PasswordToStore(const QString& stored, const QString& boxText, bool maskUntouched,
+                                       const std::function<QString(const QString&)>& hash);

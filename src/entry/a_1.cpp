@@ -77,7 +77,8 @@ QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLe
 
 } // namespace
 
-A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder) {
+A_1::A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder) {
     setObjectName(QStringLiteral("A_1"));
     BuildControls();
     BuildTimers();
@@ -367,8 +368,8 @@ void A_1::ConnectControls() {
 
 void A_1::Load() {
     setWindowTitle(QStringLiteral("Xe Lorvan系統"));
-    const int perPixel = m_ctx.twipsPerPixelY ? m_ctx.twipsPerPixelY() : TwipsPerPixel;
-    const int screenPixels = m_ctx.screenHeightTwips && perPixel > 0 ? m_ctx.screenHeightTwips() / perPixel : 0;
+    const int perPixel = m_ctx.twipsPerPixelY();
+    const int screenPixels = perPixel > 0 ? m_ctx.screenHeightTwips() / perPixel : 0;
     m_tag = QString::number(screenPixels);
     if (screenPixels == 600) {
         支出顯示->UseShortScreen();
@@ -521,8 +522,7 @@ void A_1::儲存_Click() {
 }
 
 void A_1::取消_Click() {
-    if (m_ctx.showMainWindow)
-        m_ctx.showMainWindow();
+    m_showMenu();
     close();
 }
 

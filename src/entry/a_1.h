@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 struct AppContext;
 class FrameBox;
@@ -29,7 +30,8 @@ class WindowStrip;
 // and moved.
 class A_1 final : public QWidget {
 public:
-    explicit A_1(AppContext& ctx, QWidget* parent = nullptr);
+    // `showMenu` brings the main menu back when the window is left.
+    A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     static constexpr int 讀取檔案Interval = 250;
     static constexpr int 自動排列Interval = 250;
@@ -76,11 +78,14 @@ private:
     void 刪除_Click();
     void 修上_Click();
     void 修下_Click();
+    // Moves the selected line one place up (-1) or down (+1) in the list and saves the month's new order.
+    void moveSelected(int step);
     void 儲存支出_Timer();
     void EnableLineMoves();
     void TellWriteFailure(const QString& what, const QString& detail);
 
     AppContext& m_ctx;
+    std::function<void()> m_showMenu;
     RecordStore m_store;
     UndecodableNotice m_undecodableNotice;
 

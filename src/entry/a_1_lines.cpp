@@ -130,31 +130,28 @@ void A_1::刪除_Click() {
 }
 
 void A_1::修上_Click() {
-    const int position = 支出顯示->Position();
-    const int row = 支出顯示->selectedRecord;
-    // The title line never moves, and the top record line has nothing above it but the title.
-    if (!EntryRules::CanMoveUp(position) || row + 1 >= 支出顯示->table.recordCount)
-        return;
-    支出顯示->SwapLines(position, position - 1);
-    MonthTable& table = 支出顯示->table;
-    for (int k = 0; k < 5; ++k)
-        std::swap(table.rows[row][size_t(k)], table.rows[row + 1][size_t(k)]);
-    支出顯示->支出清單->setCurrentRow(position - 1);
-    修上->setEnabled(false);
-    修下->setEnabled(false);
-    儲存支出.start();
+    moveSelected(-1);
 }
 
 void A_1::修下_Click() {
+    moveSelected(+1);
+}
+
+void A_1::moveSelected(int step) {
     const int position = 支出顯示->Position();
     const int row = 支出顯示->selectedRecord;
-    if (!EntryRules::CanMoveDown(position, 支出顯示->LineCount()) || row < 1)
-        return;
-    支出顯示->SwapLines(position, position + 1);
+    // The list shows the newest record first: a line that goes up trades places with the next record of the table.
+    const int other = row - step;
     MonthTable& table = 支出顯示->table;
+    // The title line never moves, and the top record line has nothing above it but the title.
+    const bool movable =
+        step < 0 ? EntryRules::CanMoveUp(position) : EntryRules::CanMoveDown(position, 支出顯示->LineCount());
+    if (!movable || row < 0 || other < 0 || row >= table.recordCount || other >= table.recordCount)
+        return;
+    支出顯示->SwapLines(position, position + step);
     for (int k = 0; k < 5; ++k)
-        std::swap(table.rows[row][size_t(k)], table.rows[row - 1][size_t(k)]);
-    支出顯示->支出清單->setCurrentRow(position + 1);
+        std::swap(table.rows[row][size_t(k)], table.rows[other][size_t(k)]);
+    支出顯示->支出清單->setCurrentRow(position + step);
     修上->setEnabled(false);
     修下->setEnabled(false);
     儲存支出.start();

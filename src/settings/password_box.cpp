@@ -1,7 +1,5 @@
 #include "password_box.h"
 
-#include "settings.h"
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -79,22 +77,4 @@ void PasswordBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
-}
-
-std::optional<QString> PasswordToStore(const QString& stored, const QString& boxText, bool maskUntouched,
-                                       const std::function<QString(const QString&)>& hash) {
-    if (maskUntouched && boxText == PasswordMask && !stored.isEmpty()) {
-        if (IsPasswordHash(stored))
-            return stored;
-        // Replacing the older form is a bonus: without a hash it stays, and the password is kept all the same.
-        const QString older = Decode(stored);
-        const QString hashed = older.isEmpty() ? QString() : hash(older);
-        return hashed.isEmpty() ? stored : hashed;
-    }
-    if (boxText.isEmpty())
-        return QString();
-    QString hashed = hash(boxText);
-    if (hashed.isEmpty())
-        return std::nullopt;
-    return hashed;
 }

@@ -7,6 +7,7 @@
 #include "password_box.h"
 #include "picture_button.h"
 #include "picture_library.h"
+#include "settings.h"
 #include "svg.h"
 #include "twips.h"
 #include "window_place.h"
@@ -74,7 +75,8 @@ QLabel* MakeTransparentLabel(QWidget* parent, const QString& text, const QFont& 
 
 } // namespace
 
-SETUP::SETUP(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+SETUP::SETUP(AppContext& ctx, std::function<void()> showMenu, std::function<void()> lookForNewVersion, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_lookForNewVersion(std::move(lookForNewVersion)) {
     setObjectName(QStringLiteral("SETUP"));
     setWindowTitle(QStringLiteral("系統設定"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -202,7 +204,7 @@ void SETUP::Form_Load() {
     const QString& stored = m_ctx.settings.ScrambledPassword();
     // A stored hash cannot be shown; the mask stands for it. An older scrambled value that decodes to nothing is
     // no password.
-    if (!stored.isEmpty() && (IsPasswordHash(stored) || !Decode(stored).isEmpty())) {
+    if (HasPassword(stored)) {
         密碼->setText(PasswordMask);
         m_maskUntouched = true;
     }
@@ -274,8 +276,7 @@ void SETUP::更新設定_Click(int option) {
 void SETUP::新版查詢_Click() {
     新版通知->show();
     新版通知->raise();
-    if (m_ctx.startUpdateCheck)
-        m_ctx.startUpdateCheck();
+    m_lookForNewVersion();
     新版查詢->hide();
 }
 
@@ -291,13 +292,12 @@ void SETUP::開啟網頁_Click() {
     QString address = m_ctx.updateServerAddress;
     if (m_markedLink == 1)
         address += QStringLiteral("/txt.htm");
-    if (!m_ctx.openUrl || !m_ctx.openUrl(QUrl(address)))
+    if (!m_ctx.openUrl(QUrl(address)))
         m_ctx.box().tell(QString(), QStringLiteral("無法開啟網頁：") + address, MessageIcon::Exclamation);
 }
 
 void SETUP::離開_Click() {
-    if (m_ctx.showMainWindow)
-        m_ctx.showMainWindow();
+    m_showMenu();
     close();
 }
 

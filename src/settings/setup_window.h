@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 struct AppContext;
 class KeptDrawing;
@@ -14,7 +15,10 @@ class QLabel;
 // every change. Destroyed when it closes.
 class SETUP final : public QWidget {
 public:
-    explicit SETUP(AppContext& ctx, QWidget* parent = nullptr);
+    // `showMenu` brings the main menu back when the window is left; `lookForNewVersion` starts the look for a newer
+    // version on the main window, as at start-up.
+    SETUP(AppContext& ctx, std::function<void()> showMenu, std::function<void()> lookForNewVersion,
+          QWidget* parent = nullptr);
 
     // The number of the marked link (the tag of 開啟網頁).
     int markedLink() const { return m_markedLink; }
@@ -44,6 +48,8 @@ private:
     bool Save(const std::array<QString, 12>& previous);
 
     AppContext& m_ctx;
+    std::function<void()> m_showMenu;
+    std::function<void()> m_lookForNewVersion;
     QLabel* 密碼功能 = nullptr;
     QLabel* Picture3 = nullptr;
     QLabel* Picture2 = nullptr;

@@ -57,12 +57,6 @@ LoginPanel::LoginPanel(QWidget* parent) : QWidget(parent) {
     connect(ComEND, &QPushButton::clicked, this, &LoginPanel::ComEND_Click);
 }
 
-bool LoginPanel::NeedsPassword(const QString& stored) {
-    if (stored.isEmpty())
-        return false;
-    return IsPasswordHash(stored) || !Decode(stored).isEmpty();
-}
-
 void LoginPanel::DrawOutlines() {
     const int w = PixelsToTwips(width());
     const int h = PixelsToTwips(height());

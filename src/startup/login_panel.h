@@ -21,8 +21,6 @@ public:
 
     // Field 1 of the settings: a password hash, or the older scrambled form.
     void setStoredPassword(const QString& stored) { m_stored = stored; }
-    // Whether a stored field asks for a password at all (a scrambled form that decodes to nothing does not).
-    static bool NeedsPassword(const QString& stored);
 
     // The two outlines of the panel's frame.
     void DrawOutlines();

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -46,23 +47,14 @@ const QString Caption = QStringLiteral("Xe Lorvan");
     登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
     登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
 
-    m_previousShowMainWindow = std::exchange(ctx.showMainWindow, [this] {
-        show();
-        raise();
-        activateWindow();
-    });
-    m_previousStartUpdateCheck = std::exchange(ctx.startUpdateCheck, [this] { StartUpdateCheck(); });
     // Remembered so that a function window that closes while the program ends does not bring the menu back.
     m_previousEndProgram = std::exchange(ctx.endProgram, [this] {
         m_ending = true;
-        if (m_previousEndProgram)
-            m_previousEndProgram();
+        m_previousEndProgram();
     });
 }
 
 主視窗::~主視窗() {
-    m_ctx.showMainWindow = std::move(m_previousShowMainWindow);
-    m_ctx.startUpdateCheck = std::move(m_previousStartUpdateCheck);
     m_ctx.endProgram = std::move(m_previousEndProgram);
 }
 
@@ -117,7 +109,7 @@ void 主視窗::StartUp() {
     for (const QString& name : OldUpdateMarkers())
         QFile::remove(m_ctx.markerFolder + QLatin1Char('/') + name);
 
-    if (m_ctx.anotherCopyRunning && m_ctx.anotherCopyRunning()) {
+    if (m_ctx.anotherCopyRunning()) {
         m_ctx.endProgram();
         return;
     }
@@ -126,7 +118,7 @@ void 主視窗::StartUp() {
     if (!QFileInfo(同意視窗::MarkerPath(m_ctx.programFolder)).isFile()) {
         hidden = true;
         hide();
-        auto* terms = new 同意視窗(m_ctx);
+        auto* terms = new 同意視窗(m_ctx, showMenuCallback());
         terms->setAttribute(Qt::WA_DeleteOnClose);
         terms->show();
     }
@@ -140,7 +132,7 @@ void 主視窗::StartUp() {
     }
     // An unreadable file leaves the record as far as it was filled; the empty fields mean no password, look on.
     LoadSettings(m_ctx.programFolder, m_ctx.settings);
-    if (LoginPanel::NeedsPassword(m_ctx.settings.ScrambledPassword())) {
+    if (HasPassword(m_ctx.settings.ScrambledPassword())) {
         ShowLoginPanel();
         return;
     }
@@ -181,6 +173,20 @@ void 主視窗::ReplaceOlderPassword(const QString& typed) {
 
 void 主視窗::StartUpdateCheck() {
     m_update->Start();
+}
+
+void 主視窗::showMenu() {
+    show();
+    raise();
+    activateWindow();
+}
+
+std::function<void()> 主視窗::showMenuCallback() {
+    // A window opened from the menu may outlive it when the program ends.
+    return [menu = QPointer<主視窗>(this)] {
+        if (menu)
+            menu->showMenu();
+    };
 }
 
 void 主視窗::paintEvent(QPaintEvent*) {
@@ -250,11 +256,11 @@ void 主視窗::功能按鈕_MouseUp() {
     button->show();
     hide();
     if (button == 支出按鈕)
-        OpenFunctionWindow(new A_1(m_ctx));
+        OpenFunctionWindow(new A_1(m_ctx, showMenuCallback()));
     else if (button == 分析按鈕)
-        OpenFunctionWindow(new A_2(m_ctx));
+        OpenFunctionWindow(new A_2(m_ctx, showMenuCallback()));
     else
-        OpenFunctionWindow(new 總和(m_ctx));
+        OpenFunctionWindow(new 總和(m_ctx, m_summaryState, showMenuCallback()));
 }
 
 void 主視窗::設定功能_MouseMove() {
@@ -265,7 +271,10 @@ void 主視窗::設定功能_MouseMove() {
 
 void 主視窗::設定功能_MouseUp() {
     m_settingsPressed = false;
-    auto* window = new SETUP(m_ctx);
+    auto* window = new SETUP(m_ctx, showMenuCallback(), [menu = QPointer<主視窗>(this)] {
+        if (menu)
+            menu->StartUpdateCheck();
+    });
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QObject::destroyed, this, [this] {
         if (!m_ending && isHidden())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "yearly_totals.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
@@ -33,6 +35,8 @@ public:
     void StartUp();
     void ShowLoginPanel();
     void StartUpdateCheck();
+    // Makes the menu visible again, as a function window does when it is left.
+    void showMenu();
 
     UpdateCheck& updateCheck() { return *m_update; }
     LoginPanel* loginPanel() const { return 登入密碼窗; }
@@ -71,19 +75,20 @@ private:
     void ReplaceOlderPassword(const QString& typed);
 
     void OpenFunctionWindow(QWidget* window);
+    std::function<void()> showMenuCallback();
     void ResizeToMenu();
 
     AppContext& m_ctx;
     QPixmap m_background;
     LoginPanel* 登入密碼窗 = nullptr;
     std::unique_ptr<UpdateCheck> m_update;
+    // The yearly summary's query state, kept for the whole run across openings of its window.
+    SummaryState m_summaryState;
 
     PictureButton* m_pressedButton = nullptr; // a function button whose release is due
     bool m_settingsPressed = false;
     std::optional<QPoint> m_grip; // dragging by hand where the platform cannot move the window itself
     bool m_ending = false;
 
-    std::function<void()> m_previousShowMainWindow;
-    std::function<void()> m_previousStartUpdateCheck;
     std::function<void()> m_previousEndProgram;
 };

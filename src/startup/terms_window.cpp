@@ -19,7 +19,8 @@ namespace {
 const QColor WindowColor(236, 233, 216);
 }
 
-同意視窗::同意視窗(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+同意視窗::同意視窗(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)) {
     setObjectName(QStringLiteral("同意視窗"));
     setWindowTitle(ctx.programTitle);
     // No border, no task-bar button; it cannot be dragged.
@@ -130,14 +131,12 @@ void 同意視窗::確定_Click() {
     }
     m_ctx.box().tell({}, QStringLiteral("感謝您使用本軟體、若有使用上的問題請查詢使用說明"), MessageIcon::None);
     m_done = true;
-    if (m_ctx.showMainWindow)
-        m_ctx.showMainWindow();
+    m_showMenu();
     close();
 }
 
 void 同意視窗::Openwww_Click() {
-    if (m_ctx.openUrl)
-        m_ctx.openUrl(QUrl(m_ctx.homePageAddress));
+    m_ctx.openUrl(QUrl(m_ctx.homePageAddress));
 }
 
 void 同意視窗::closeEvent(QCloseEvent* event) {

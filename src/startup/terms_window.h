@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -12,7 +13,8 @@ struct AppContext;
 // acceptance and brings up the main menu; disagreeing ends the program.
 class 同意視窗 final : public QWidget {
 public:
-    explicit 同意視窗(AppContext& ctx, QWidget* parent = nullptr);
+    // `showMenu` brings up the main menu once the terms are accepted.
+    同意視窗(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     // "<folder>/已經同意使用條約"; only its presence is ever tested.
     static QString MarkerPath(const QString& programFolder);
@@ -36,5 +38,6 @@ private:
     void Openwww_Click();
 
     AppContext& m_ctx;
+    std::function<void()> m_showMenu;
     bool m_done = false; // accepted, or declined: the program is already on its way
 };

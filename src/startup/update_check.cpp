@@ -31,7 +31,7 @@ UpdateCheck::UpdateCheck(AppContext& ctx, QWidget* host) : m_ctx(ctx), m_下載�
 }
 
 UpdateCheck::~UpdateCheck() {
-    if (m_downloading && m_ctx.downloader)
+    if (m_downloading)
         m_ctx.downloader->cancel();
 }
 
@@ -46,8 +46,7 @@ QUrl UpdateCheck::RemoteAddress() const {
 void UpdateCheck::Start() {
     if (m_downloading) {
         m_downloading = false;
-        if (m_ctx.downloader)
-            m_ctx.downloader->cancel();
+        m_ctx.downloader->cancel();
     }
     m_下載關閉Tag = QStringLiteral("1");
     m_下載關閉.setInterval(StepIntervalMs);
@@ -63,18 +62,13 @@ void UpdateCheck::下載關閉_Timer() {
     } else if (m_下載關閉Tag == QLatin1String("2")) {
         // The timer rests while the download runs; its end takes the next step.
         m_downloading = true;
-        if (!m_ctx.downloader) {
-            QTimer::singleShot(0, m_啟動圖形, [this] { DownloadEnded(); });
-            return;
-        }
         m_ctx.downloader->download(RemoteAddress(), MarkerPath(), [this](bool) { DownloadEnded(); });
     } else if (m_下載關閉Tag == QLatin1String("3")) {
         m_下載關閉.setInterval(StepIntervalMs);
         // Only the presence of the marker matters, never its content: a marker left by an earlier run counts too.
         if (QFileInfo(MarkerPath()).isFile()) {
             if (m_ctx.box().askYesNo(QStringLiteral("新版通知"), QStringLiteral("查詢到最新版、請上網下載更新"),
-                                     MessageIcon::Question) &&
-                m_ctx.openUrl)
+                                     MessageIcon::Question))
                 m_ctx.openUrl(QUrl(m_ctx.updateServerAddress));
         }
         // A look restarted while the notice was open has already moved on.

@@ -31,14 +31,8 @@ QTimer* MakeStep(QWidget* owner, const QString& name, int interval) {
 
 } // namespace
 
-SummaryState& 總和::State(AppContext& ctx) {
-    if (!ctx.summaryState)
-        ctx.summaryState = std::make_shared<SummaryState>();
-    return *std::static_pointer_cast<SummaryState>(ctx.summaryState);
-}
-
-總和::總和(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_state(State(ctx)), m_store(ctx.programFolder) {
+總和::總和(AppContext& ctx, SummaryState& state, std::function<void()> showMenu, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_state(state), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder) {
     BuildControls();
     FillYearList();
     Connect();
@@ -195,8 +189,7 @@ void 總和::自動排框_Timer() {
 
 void 總和::離開_Click() {
     StopPendingSteps();
-    if (m_ctx.showMainWindow)
-        m_ctx.showMainWindow();
+    m_showMenu();
     close();
 }
 

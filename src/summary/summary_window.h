@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -18,13 +19,12 @@ class SummaryTable;
 // month in four deferred steps. It only reads files.
 class 總和 final : public QWidget {
 public:
-    explicit 總和(AppContext& ctx, QWidget* parent = nullptr);
+    // `state` is the query state of the run, shared by every opening of the window; `showMenu` brings the main menu
+    // back when the window is left.
+    總和(AppContext& ctx, SummaryState& state, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     static constexpr int FileSearchInterval = 250;
     static constexpr int StepInterval = 100;
-
-    // The query state of the run, shared by every opening of the window.
-    static SummaryState& State(AppContext& ctx);
 
 private:
     void BuildControls();
@@ -44,6 +44,7 @@ private:
 
     AppContext& m_ctx;
     SummaryState& m_state;
+    std::function<void()> m_showMenu;
     RecordStore m_store;
     // The year text of the last choice: every step of a query works on the year that was chosen, even when the
     // text field is edited while the steps are pending.

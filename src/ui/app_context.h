@@ -23,8 +23,16 @@ public:
 };
 
 // Everything that differs between a user's run and a test. One instance is handed to every window. Its services
-// are plain callables so that a test can replace each one; main() fills in the real ones.
+// are plain callables so that a test can replace each one; main() fills in the real ones. A context as constructed
+// is inert, so that no service is ever missing: the real clock, boxes that answer No or OK unseen, no web browser,
+// downloads that fail at once, a clipboard of its own, no printer, a 1024-pixel screen, no other copy, and an end
+// of the program that does nothing.
 struct AppContext {
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
     QString programFolder; // the folder of the executable: month files, categories, settings, acceptance marker
     QString markerFolder;  // where the update markers live (a per-user folder)
     QString programTitle;
@@ -50,14 +58,6 @@ struct AppContext {
     std::function<bool()> anotherCopyRunning;
     // Ends the program.
     std::function<void()> endProgram;
-
-    // Offered by the main window once it exists.
-    std::function<void()> showMainWindow;   // makes the main window visible again (a function window closes)
-    std::function<void()> startUpdateCheck; // the look for a newer version, on the main window's timer
-
-    // The yearly summary's query state, kept for the whole run across openings of its window. Held type-erased so
-    // that this layer need not know the summary; only the summary window creates and reads it.
-    std::shared_ptr<void> summaryState;
 
     Messages& box() const { return *messages; }
     QDate today() const { return now().date(); }

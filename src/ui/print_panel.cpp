@@ -232,7 +232,7 @@ void PrintPanel::確定列印_Click() {
         m_ctx.box().tell(ProblemTitle, error, MessageIcon::Exclamation);
         return;
     }
-    std::unique_ptr<QPrinter> printer = m_ctx.defaultPrinter ? m_ctx.defaultPrinter() : nullptr;
+    std::unique_ptr<QPrinter> printer = m_ctx.defaultPrinter();
     if (!printer) {
         m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機。"),
                          MessageIcon::Exclamation);

@@ -1,7 +1,7 @@
 #include "browser_query.h"
 #include "clipboard_export.h"
 #include "month_files.h"
-#include "test_context.h"
+#include "test_folder.h"
 
 #include <QDir>
 #include <QTest>
@@ -73,7 +73,7 @@ void BrowserRulesTest::listsMonthFilesInCalendarOrder() {
     QFETCH(QStringList, files);
     QFETCH(QStringList, folders);
     QFETCH(QStringList, listed);
-    TestContext test;
+    TestFolder test;
     for (const QString& file : files)
         test.writeBytes(file, Cp950(u"\"1日\",\"餐費\",\"午餐\",\"10\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs));
     for (const QString& folder : folders)

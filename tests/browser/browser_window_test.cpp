@@ -134,7 +134,7 @@ A_2* BrowserWindowTest::open(int screenHeightPixels) {
     if (!m_test)
         m_test = std::make_unique<TestContext>();
     m_test->screenHeightPixels = screenHeightPixels;
-    m_window = new A_2(m_test->ctx());
+    m_window = new A_2(m_test->ctx(), m_test->showMenu());
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->show();
     return m_window;

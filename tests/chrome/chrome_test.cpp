@@ -158,7 +158,7 @@ void ChromeTest::browserPicturesStayUntilTheBareBackground() {
     TestContext t;
     t.writeBytes(QStringLiteral("2026年12月份支出記錄.txt"),
                  Cp950(QStringLiteral("\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\r\n")));
-    QPointer<A_2> browser = new A_2(t.ctx());
+    QPointer<A_2> browser = new A_2(t.ctx(), t.showMenu());
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->show();
     QVERIFY(QTest::qWaitForWindowExposed(browser));
@@ -217,7 +217,7 @@ void ChromeTest::browserPicturesStayUntilTheBareBackground() {
 
 void ChromeTest::setupLeavePressedOffTheButtonDoesNotLeave() {
     TestContext t;
-    QPointer<SETUP> setup = new SETUP(t.ctx());
+    QPointer<SETUP> setup = new SETUP(t.ctx(), t.showMenu(), [] {});
     setup->show();
     QVERIFY(QTest::qWaitForWindowExposed(setup));
     QWindow* window = setup->windowHandle();

@@ -23,20 +23,21 @@
 
 namespace {
 
-QWidget* OpenWindow(const QString& name, AppContext& ctx) {
+QWidget* OpenWindow(const QString& name, TestContext& t, SummaryState& summary) {
+    AppContext& ctx = t.ctx();
     QWidget* window = nullptr;
     if (name == u"主視窗")
         window = new 主視窗(ctx);
     else if (name == u"同意視窗")
-        window = new 同意視窗(ctx);
+        window = new 同意視窗(ctx, t.showMenu());
     else if (name == u"A_1")
-        window = new A_1(ctx);
+        window = new A_1(ctx, t.showMenu());
     else if (name == u"A_2")
-        window = new A_2(ctx);
+        window = new A_2(ctx, t.showMenu());
     else if (name == u"總和")
-        window = new 總和(ctx);
+        window = new 總和(ctx, summary, t.showMenu());
     else if (name == u"SETUP")
-        window = new SETUP(ctx);
+        window = new SETUP(ctx, t.showMenu(), [] {});
     window->show();
     return window;
 }
@@ -70,6 +71,7 @@ private slots:
 
 private:
     std::unique_ptr<TestContext> m_test;
+    SummaryState m_summary;
     QPointer<QWidget> m_window;
 };
 
@@ -123,7 +125,7 @@ void SmallScreenTest::windowsOpenInsideTheScreen() {
     QFETCH(int, shortHeight);
     QFETCH(QStringList, controls);
 
-    m_window = OpenWindow(window, m_test->ctx());
+    m_window = OpenWindow(window, *m_test, m_summary);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     const QRect area = Area();
     QVERIFY2(area.contains(m_window->frameGeometry()), qPrintable(QStringLiteral("%1 x %2 at %3, %4")
@@ -165,7 +167,7 @@ void SmallScreenTest::windowsOpenInsideTheScreen() {
 
 // The window's own handling of its background still sees the background where the controls scroll.
 void SmallScreenTest::aScrolledWindowKeepsItsBareBackground() {
-    m_window = OpenWindow(u"A_2"_qs, m_test->ctx());
+    m_window = OpenWindow(u"A_2"_qs, *m_test, m_summary);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QScrollArea* scroller = FittedScroller(m_window);
     if (!scroller)
@@ -187,7 +189,7 @@ void SmallScreenTest::aScrolledWindowKeepsItsBareBackground() {
 // The entry window fits its list to the window: scrolled, it fits it to the full size that scrolls, and it is still
 // dragged by its background.
 void SmallScreenTest::aScrolledEntryWindowLaysOutAtFullSize() {
-    m_window = OpenWindow(u"A_1"_qs, m_test->ctx());
+    m_window = OpenWindow(u"A_1"_qs, *m_test, m_summary);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QScrollArea* scroller = FittedScroller(m_window);
     if (!scroller)

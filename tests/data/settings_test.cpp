@@ -40,6 +40,8 @@ private slots:
     void encodeDrawsAShiftAndDecodesBack();
 
     void hashesAndVerifiesPasswords();
+    void passwordToStore_data();
+    void passwordToStore();
 };
 
 void SettingsTest::savesOneLineOfTwelveQuotedFields() {
@@ -217,6 +219,43 @@ void SettingsTest::hashesAndVerifiesPasswords() {
         QVERIFY(!HasPassword(none));
         QVERIFY(!VerifyPassword(none, QString()));
     }
+}
+
+void SettingsTest::passwordToStore_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("maskUntouched");
+    QTest::addColumn<bool>("hashWorks");
+    QTest::addColumn<std::optional<QString>>("expected");
+
+    const QString hash = u"$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"_qs;
+    const QString older = Encode(u"Abc"_qs, 65);
+    using Stored = std::optional<QString>;
+    QTest::newRow("mask keeps a hash") << hash << PasswordMask << true << true << Stored(hash);
+    QTest::newRow("mask keeps a hash, no hashing") << hash << PasswordMask << true << false << Stored(hash);
+    QTest::newRow("mask turns the older form into a hash")
+        << older << PasswordMask << true << true << Stored(u"hash of Abc"_qs);
+    QTest::newRow("mask keeps the older form without a hash") << older << PasswordMask << true << false << Stored(older);
+    // Typed by the user, the mask's text is a password like any other.
+    QTest::newRow("typed stars") << hash << PasswordMask << false << true << Stored(u"hash of ********"_qs);
+    QTest::newRow("mask text over no password") << QString() << PasswordMask << true << true
+                                                << Stored(u"hash of ********"_qs);
+    QTest::newRow("empty box removes it") << hash << QString() << false << false << Stored(QString());
+    QTest::newRow("cleared mask removes it") << older << QString() << true << true << Stored(QString());
+    QTest::newRow("new password") << hash << u"新密碼"_qs << false << true << Stored(u"hash of 新密碼"_qs);
+    QTest::newRow("new password, no hashing") << hash << u"新密碼"_qs << false << false << Stored();
+}
+
+void SettingsTest::passwordToStore() {
+    QFETCH(QString, stored);
+    QFETCH(QString, box);
+    QFETCH(bool, maskUntouched);
+    QFETCH(bool, hashWorks);
+    QFETCH(std::optional<QString>, expected);
+    const auto hash = [hashWorks](const QString& password) {
+        return hashWorks ? u"hash of "_qs + password : QString();
+    };
+    QCOMPARE(PasswordToStore(stored, box, maskUntouched, hash), expected);
 }
 
 int RunSettingsTests(int argc, char** argv) {

@@ -46,7 +46,7 @@ inline void PickFromList(QComboBox* box, int index) {
 
 // One open entry window on a temporary program folder, closed at the end with no step left pending.
 struct Window {
-    explicit Window(TestContext& tc) : window(new A_1(tc.ctx())) {
+    explicit Window(TestContext& tc) : window(new A_1(tc.ctx(), tc.showMenu())) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         window->activateWindow();

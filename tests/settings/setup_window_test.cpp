@@ -97,7 +97,10 @@ private slots:
 
 private:
     SETUP* open(TestContext& t) {
-        auto* window = new SETUP(t.ctx());
+        return open(t, [] {});
+    }
+    SETUP* open(TestContext& t, std::function<void()> lookForNewVersion) {
+        auto* window = new SETUP(t.ctx(), t.showMenu(), std::move(lookForNewVersion));
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
             qFatal("window not shown");
@@ -492,8 +495,7 @@ void SetupWindowTest::looksForANewerVersionNow() {
     TestContext t;
     Store(t, Record(QStringLiteral("1"), QString()));
     int looks = 0;
-    t->startUpdateCheck = [&looks] { ++looks; };
-    SETUP* window = open(t);
+    SETUP* window = open(t, [&looks] { ++looks; });
     auto* lookNow = Child<PictureButton>(window, QStringLiteral("新版查詢"));
     QTest::mouseClick(lookNow, Qt::LeftButton);
     QCOMPARE(looks, 1);

@@ -121,7 +121,7 @@ void StartupUpdateTest::look() {
     w.show();
     UpdateCheck& look = w.updateCheck();
 
-    t->startUpdateCheck();
+    w.StartUpdateCheck();
     QVERIFY(look.timer().isActive());
     QCOMPARE(look.timer().interval(), 150);
     QCOMPARE(look.state(), QStringLiteral("1"));
@@ -167,7 +167,7 @@ void StartupUpdateTest::silentServerEndsWithinDeadline() {
     t->downloader = std::make_unique<NetworkDownloader>(ShortDeadlineMs);
     主視窗 w(t.ctx());
     UpdateCheck& look = w.updateCheck();
-    t->startUpdateCheck();
+    w.StartUpdateCheck();
     QTRY_VERIFY(look.downloading());
     QElapsedTimer clock;
     clock.start();
@@ -189,7 +189,7 @@ void StartupUpdateTest::lookFromSettingsWhileMainWindowHidden() {
     QVERIFY(!w.isVisible());
     bool hiddenDuringNotice = false;
     t.messages().onAsk = [&](const ScriptedMessages::Asked&) { hiddenDuringNotice = !w.isVisible(); };
-    t->startUpdateCheck(); // as the settings window's look-now does
+    w.StartUpdateCheck(); // as the settings window's look-now does
     QTRY_COMPARE_WITH_TIMEOUT(w.updateCheck().state(), QStringLiteral("10"), 5000);
     QTRY_VERIFY(!w.updateCheck().timer().isActive());
     QCOMPARE(t.messages().asked.size(), 1);
@@ -207,9 +207,9 @@ void StartupUpdateTest::restartWhileDownloading() {
     t->downloader = std::move(downloader);
     主視窗 w(t.ctx());
     UpdateCheck& look = w.updateCheck();
-    t->startUpdateCheck();
+    w.StartUpdateCheck();
     QTRY_VERIFY(look.downloading());
-    t->startUpdateCheck();
+    w.StartUpdateCheck();
     QCOMPARE(look.state(), QStringLiteral("1"));
     QVERIFY(!look.downloading());
     QVERIFY(!raw->busy());

@@ -271,7 +271,7 @@ void StartupWindowTest::functionButtons() {
     QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
 
     // The way every function window leaves.
-    t->showMainWindow();
+    w->showMenu();
     opened->close();
     QVERIFY(w->isVisible());
     QCOMPARE(w->geometry(), before);
@@ -324,7 +324,7 @@ void StartupWindowTest::settingsCorner() {
     auto* setup = TopLevel<>(QStringLiteral("SETUP"));
     QVERIFY(setup && setup->isVisible());
     QVERIFY(!w->isVisible());
-    t->showMainWindow();
+    w->showMenu();
     setup->close();
     QTRY_VERIFY(!TopLevel<>(QStringLiteral("SETUP")));
     QVERIFY(w->isVisible());
@@ -400,7 +400,7 @@ void StartupWindowTest::splashCoversTheButtons() {
     WriteSettings(t, QStringLiteral("1"));
     auto w = Start(t);
     QLabel* splash = w->updateCheck().splash();
-    t->startUpdateCheck();
+    w->StartUpdateCheck();
     QTRY_VERIFY(splash->isVisible());
     const QPoint over = splash->geometry().topLeft() + QPoint(20, 15);
     QVERIFY(w->支出按鈕->geometry().contains(over));
@@ -423,7 +423,7 @@ void StartupWindowTest::splashCoversTheButtons() {
     auto* opened = TopLevel<>(QStringLiteral("A_1"));
     QVERIFY(opened && opened->isVisible());
     w->updateCheck().timer().stop();
-    t->showMainWindow();
+    w->showMenu();
     opened->close();
     QTRY_VERIFY(!TopLevel<>(QStringLiteral("A_1")));
 }

@@ -67,7 +67,11 @@ struct StepWatch {
 
 class Window {
 public:
-    explicit Window(TestContext& tc) : w(std::make_unique<總和>(tc.ctx())), watch(w.get()) { w->show(); }
+    // `state` stands for the main menu's, which outlives every opening of the window.
+    Window(TestContext& tc, SummaryState& state)
+        : w(std::make_unique<總和>(tc.ctx(), state, tc.showMenu())), watch(w.get()) {
+        w->show();
+    }
 
     QComboBox* year() const { return w->findChild<QComboBox*>(QStringLiteral("查詢年")); }
     QLabel* value(int month, int row) const {
@@ -174,7 +178,8 @@ void SummaryWindowTest::yearList() {
     QFETCH(QDate, today);
     QFETCH(QStringList, years);
     TestContext tc(QDateTime(today, QTime(9, 0)));
-    Window win(tc);
+    SummaryState state;
+    Window win(tc, state);
     QStringList shown;
     for (int i = 0; i < win.year()->count(); ++i)
         shown << win.year()->itemText(i);
@@ -192,7 +197,8 @@ void SummaryWindowTest::yearList() {
 // shows, with the cursor there, and cuts off its beginning.
 void SummaryWindowTest::yearTextsShowWhole() {
     TestContext tc;
-    Window win(tc);
+    SummaryState state;
+    Window win(tc, state);
     QLineEdit* edit = win.year()->lineEdit();
     const QFontMetricsF metrics(edit->font());
     QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
@@ -220,9 +226,10 @@ void SummaryWindowTest::yearTextsShowWhole() {
 
 void SummaryWindowTest::typingNeverStartsAQuery() {
     TestContext tc;
+    SummaryState state;
     WriteMonth(tc, QStringLiteral("2026年"), 1, {{QStringLiteral("餐費"), QStringLiteral("5")}});
     WriteMonth(tc, QStringLiteral("2013年"), 1, {{QStringLiteral("餐費"), QStringLiteral("5")}});
-    Window win(tc);
+    Window win(tc, state);
     QLineEdit* edit = win.year()->lineEdit();
     edit->setFocus();
 
@@ -259,9 +266,10 @@ void SummaryWindowTest::typingNeverStartsAQuery() {
 
 void SummaryWindowTest::yearWithoutMonthFiles() {
     TestContext tc;
+    SummaryState state;
     WriteCategories(tc, {QStringLiteral("餐費")});
     WriteMonth(tc, QStringLiteral("2026年"), 2, {{QStringLiteral("餐費"), QStringLiteral("75")}});
-    Window win(tc);
+    Window win(tc, state);
     win.query(QStringLiteral("2026年"));
     QCOMPARE(win.value(2, 1)->text(), QStringLiteral("75"));
 
@@ -287,6 +295,7 @@ void SummaryWindowTest::yearWithoutMonthFiles() {
 
 void SummaryWindowTest::monthsOfAYear() {
     TestContext tc;
+    SummaryState state;
     const QString food = QStringLiteral("餐費");
     const QString bus = QStringLiteral("交通");
     WriteCategories(tc, {food, bus, QStringLiteral("醫療保健")});
@@ -294,7 +303,7 @@ void SummaryWindowTest::monthsOfAYear() {
                {{food, QStringLiteral("100")}, {food, QStringLiteral("abc")}, {food, QStringLiteral("12.50")},
                 {bus, QStringLiteral("0.1")}, {bus, QStringLiteral("0.2")}, {QStringLiteral("其他"), QStringLiteral("999")}});
     WriteMonth(tc, QStringLiteral("2026年"), 7, {{food, QStringLiteral("-30")}});
-    Window win(tc);
+    Window win(tc, state);
 
     win.choose(QStringLiteral("2026年"));
     QTimer* search = win.timer(QStringLiteral("查詢檔案"));
@@ -309,7 +318,6 @@ void SummaryWindowTest::monthsOfAYear() {
         QCOMPARE(win.watch.seen[i].nextInterval, 100);
     }
 
-    const SummaryState& state = 總和::State(tc.ctx());
     QCOMPARE(state.yearMonths, (QList<int>{5, 7}));
     QCOMPARE(state.lastMonth, 7);
     QCOMPARE(state.totalRow, 4);
@@ -388,12 +396,13 @@ void SummaryWindowTest::categoryFileMissingOrEmpty() {
     QFETCH(int, totalRow);
     QFETCH(int, panelHeight);
     TestContext tc;
+    SummaryState state;
     if (fileExists)
         tc.writeBytes(QStringLiteral("開支種類.txt"), QByteArray());
     WriteMonth(tc, QStringLiteral("2026年"), 3, {{QStringLiteral("餐費"), QStringLiteral("5")}});
-    Window win(tc);
+    Window win(tc, state);
     win.query(QStringLiteral("2026年"));
-    QCOMPARE(總和::State(tc.ctx()).totalRow, totalRow);
+    QCOMPARE(state.totalRow, totalRow);
     QCOMPARE(win.panel()->height(), Twips(panelHeight));
     // The name column stays hidden; the shown months carry the total row's look in row totalRow.
     QVERIFY(win.nameBox(0)->isHidden());
@@ -413,11 +422,12 @@ void SummaryWindowTest::categoryFileMissingOrEmpty() {
 
 void SummaryWindowTest::categoriesChangeBetweenQueries() {
     TestContext tc;
+    SummaryState state;
     const QStringList four{QStringLiteral("餐費"), QStringLiteral("交通"), QStringLiteral("房租"), QStringLiteral("娛樂")};
     for (const QString& name : four)
         WriteMonth(tc, QStringLiteral("2026年"), 1 + int(four.indexOf(name)), {{name, QStringLiteral("10")}});
     WriteCategories(tc, four.mid(0, 3));
-    Window win(tc);
+    Window win(tc, state);
     win.query(QStringLiteral("2026年"));
     QCOMPARE(win.name(4)->text(), QStringLiteral("共計 : "));
 
@@ -425,7 +435,7 @@ void SummaryWindowTest::categoriesChangeBetweenQueries() {
     // keeps its look.
     WriteCategories(tc, four.mid(0, 1));
     win.query(QStringLiteral("2026年"));
-    QCOMPARE(總和::State(tc.ctx()).totalRow, 2);
+    QCOMPARE(state.totalRow, 2);
     QCOMPARE(win.name(2)->text(), QStringLiteral("共計 : "));
     QCOMPARE(win.value(1, 2)->text(), QStringLiteral("10"));
     QCOMPARE(win.name(3)->text(), QStringLiteral("房租"));
@@ -456,29 +466,30 @@ void SummaryWindowTest::categoriesChangeBetweenQueries() {
 
 void SummaryWindowTest::columnsNeverShrink() {
     TestContext tc;
+    SummaryState state;
     WriteCategories(tc, {QStringLiteral("餐")});
     WriteMonth(tc, QStringLiteral("2025年"), 1, {{QStringLiteral("餐"), QStringLiteral("123456789.125")}});
     WriteMonth(tc, QStringLiteral("2026年"), 1, {{QStringLiteral("餐"), QStringLiteral("1")}});
     std::array<int, 12> wide{};
     int wideBox = 0;
     {
-        Window win(tc);
+        Window win(tc, state);
         win.query(QStringLiteral("2025年"));
-        wide = 總和::State(tc.ctx()).monthColumnWidth;
+        wide = state.monthColumnWidth;
         wideBox = win.monthBox(1, 1)->width();
         QVERIFY(wide[0] >= int(SummaryTable::TextWidth(win.value(1, 1))));
         // Small values in the same window keep the width.
         win.query(QStringLiteral("2026年"));
-        QCOMPARE(總和::State(tc.ctx()).monthColumnWidth, wide);
+        QCOMPARE(state.monthColumnWidth, wide);
         QCOMPARE(win.monthBox(1, 1)->width(), wideBox);
         // The name column is never narrower than 375 twips, however short the names.
         QVERIFY(win.nameBox(1)->width() >= Twips(375) - 1);
         win.close();
     }
     // ...and so do the queries of a window opened again.
-    Window again(tc);
+    Window again(tc, state);
     again.query(QStringLiteral("2026年"));
-    QCOMPARE(總和::State(tc.ctx()).monthColumnWidth, wide);
+    QCOMPARE(state.monthColumnWidth, wide);
     QCOMPARE(again.monthBox(1, 1)->width(), wideBox);
     // A month column is at least as wide as its bold heading.
     for (int m = 1; m <= 12; ++m)
@@ -497,18 +508,18 @@ void SummaryWindowTest::secondChoiceWhileStepsPending_data() {
 void SummaryWindowTest::secondChoiceWhileStepsPending() {
     QFETCH(QString, pendingStep);
     TestContext tc;
+    SummaryState state;
     WriteCategories(tc, {QStringLiteral("餐費")});
     for (int m = 1; m <= 12; ++m)
         WriteMonth(tc, QStringLiteral("2025年"), m, {{QStringLiteral("餐費"), QStringLiteral("1000")}});
     WriteMonth(tc, QStringLiteral("2026年"), 2, {{QStringLiteral("餐費"), QStringLiteral("7")}});
-    Window win(tc);
+    Window win(tc, state);
     win.choose(QStringLiteral("2025年"));
     QTRY_VERIFY(win.timer(pendingStep)->isActive());
     win.choose(QStringLiteral("2026年"));
     QTRY_COMPARE(win.watch.tablesDone, 1);
     // Nothing of the first choice is left to run.
     QVERIFY(!win.anyStepPending());
-    const SummaryState& state = 總和::State(tc.ctx());
     QCOMPARE(state.yearMonths, QList<int>{2});
     QCOMPARE(state.lastMonth, 2);
     QCOMPARE(win.value(2, 1)->text(), QStringLiteral("7"));
@@ -520,10 +531,11 @@ void SummaryWindowTest::secondChoiceWhileStepsPending() {
 
 void SummaryWindowTest::editingWhileStepsPendingKeepsTheChosenYear() {
     TestContext tc;
+    SummaryState state;
     WriteCategories(tc, {QStringLiteral("餐費")});
     WriteMonth(tc, QStringLiteral("2026年"), 3, {{QStringLiteral("餐費"), QStringLiteral("9")}});
     WriteMonth(tc, QStringLiteral("2013年"), 3, {{QStringLiteral("餐費"), QStringLiteral("500")}});
-    Window win(tc);
+    Window win(tc, state);
     win.choose(QStringLiteral("2026年"));
     QTRY_VERIFY(win.timer(QStringLiteral("寫入開支資料"))->isActive());
     // Typing another year is no choice: the steps under way finish the year that was chosen.
@@ -539,6 +551,7 @@ void SummaryWindowTest::editingWhileStepsPendingKeepsTheChosenYear() {
 
 void SummaryWindowTest::fortyCategories() {
     TestContext tc;
+    SummaryState state;
     QStringList names;
     Entries entries;
     for (int i = 1; i <= 40; ++i) {
@@ -547,9 +560,9 @@ void SummaryWindowTest::fortyCategories() {
     }
     WriteCategories(tc, names);
     WriteMonth(tc, QStringLiteral("2026年"), 12, entries);
-    Window win(tc);
+    Window win(tc, state);
     win.query(QStringLiteral("2026年"));
-    QCOMPARE(總和::State(tc.ctx()).totalRow, 41);
+    QCOMPARE(state.totalRow, 41);
     QCOMPARE(win.name(40)->text(), QStringLiteral("類別40"));
     QCOMPARE(win.value(12, 40)->text(), QStringLiteral("40"));
     QCOMPARE(win.name(41)->text(), QStringLiteral("共計 : "));
@@ -577,13 +590,14 @@ void SummaryWindowTest::unreadableFileStopsTheQuery_data() {
 void SummaryWindowTest::unreadableFileStopsTheQuery() {
     QFETCH(QString, file);
     TestContext tc;
+    SummaryState state;
     WriteCategories(tc, {QStringLiteral("餐費")});
     WriteMonth(tc, QStringLiteral("2026年"), 1, {{QStringLiteral("餐費"), QStringLiteral("5")}});
     WriteMonth(tc, QStringLiteral("2026年"), 2, {{QStringLiteral("餐費"), QStringLiteral("6")}});
     // An ordinary file whose reading fails, even for the superuser.
     QVERIFY(QFile::remove(tc.path(file)));
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), tc.path(file)));
-    Window win(tc);
+    Window win(tc, state);
     win.choose(QStringLiteral("2026年"));
     QTRY_COMPARE(tc.messages().asked.size(), 1);
     const auto asked = tc.messages().asked.first();
@@ -607,10 +621,11 @@ void SummaryWindowTest::unreadableFileStopsTheQuery() {
 
 void SummaryWindowTest::leavingAndReopening() {
     TestContext tc;
+    SummaryState state;
     WriteCategories(tc, {QStringLiteral("餐費"), QStringLiteral("交通")});
     WriteMonth(tc, QStringLiteral("2026年"), 4, {{QStringLiteral("交通"), QStringLiteral("15")}});
     {
-        Window win(tc);
+        Window win(tc, state);
         win.query(QStringLiteral("2026年"));
         QTest::mouseClick(win.w->findChild<QPushButton*>(QStringLiteral("離開")), Qt::LeftButton);
         QCOMPARE(tc.mainWindowShown, 1);
@@ -618,13 +633,13 @@ void SummaryWindowTest::leavingAndReopening() {
     }
     // Opened again: an empty panel, the text "年", the year list filled, the query state kept.
     QVERIFY(QFile::remove(tc.path(QStringLiteral("開支種類.txt"))));
-    Window again(tc);
+    Window again(tc, state);
     QCOMPARE(again.year()->currentText(), QStringLiteral("年"));
     QCOMPARE(again.year()->count(), 21);
     QVERIFY(again.nameBox(0)->isHidden());
     QVERIFY(again.monthBox(4, 1)->isHidden());
     QCOMPARE(again.name(1)->text(), QStringLiteral("什費用"));
-    QCOMPARE(總和::State(tc.ctx()).totalRow, 3);
+    QCOMPARE(state.totalRow, 3);
     // Without a category file the rows of the last read in this run are named again.
     again.query(QStringLiteral("2026年"));
     QCOMPARE(again.name(1)->text(), QStringLiteral("餐費"));

@@ -4,7 +4,7 @@
 
 #include "codec.h"
 #include "numbers.h"
-#include "test_context.h"
+#include "test_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,7 +72,7 @@ private slots:
 };
 
 void YearlyTotalsTest::findsTheMonthsOfAYear() {
-    TestContext tc;
+    TestFolder tc;
     tc.writeBytes(MonthFile(QStringLiteral("2026年"), 5), MonthBytes({{QStringLiteral("餐費"), QStringLiteral("1")}}));
     tc.writeBytes(MonthFile(QStringLiteral("2026年"), 7), QByteArray()); // an empty month file counts
     tc.writeBytes(MonthFile(QStringLiteral("2025年"), 3), MonthBytes({{QStringLiteral("餐費"), QStringLiteral("1")}}));
@@ -107,7 +107,7 @@ void YearlyTotalsTest::namesRowsFromTheCategoryFile_data() {
 void YearlyTotalsTest::namesRowsFromTheCategoryFile() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, names);
-    TestContext tc;
+    TestFolder tc;
     tc.writeBytes(QStringLiteral("開支種類.txt"), file);
     SummaryState state;
     QVERIFY(NameRows(RecordStore(tc.folder()), state));
@@ -116,7 +116,7 @@ void YearlyTotalsTest::namesRowsFromTheCategoryFile() {
 }
 
 void YearlyTotalsTest::missingCategoryFileKeepsTheLastRead() {
-    TestContext tc;
+    TestFolder tc;
     const RecordStore store(tc.folder());
     SummaryState state;
     QVERIFY(NameRows(store, state));
@@ -176,7 +176,7 @@ void YearlyTotalsTest::sumsByCategoryAndMonth() {
     QFETCH(QStringList, names);
     QFETCH(Months, months);
     QFETCH(QStringList, cells);
-    TestContext tc;
+    TestFolder tc;
     const QString year = QStringLiteral("2026年");
     for (auto it = months.cbegin(); it != months.cend(); ++it)
         tc.writeBytes(MonthFile(year, it.key()), MonthBytes(it.value()));
@@ -217,7 +217,7 @@ void YearlyTotalsTest::readsRecordsAsTheRecordReaderDoes_data() {
 void YearlyTotalsTest::readsRecordsAsTheRecordReaderDoes() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, names);
-    TestContext tc;
+    TestFolder tc;
     tc.writeBytes(MonthFile(QStringLiteral("2026年"), 1), file);
     const RecordStore store(tc.folder());
     std::vector<double> expected(size_t(names.size()), 0.0);
@@ -286,7 +286,7 @@ void YearlyTotalsTest::columnArithmetic() {
 
 // Twelve months of 10,000 records each. Prints the time; speed targets are checked in an optimised build.
 void YearlyTotalsTest::yearOfTenThousandRecordsAMonth() {
-    TestContext tc;
+    TestFolder tc;
     const QStringList names{QStringLiteral("餐費"), QStringLiteral("交通"), QStringLiteral("房租"),
                             QStringLiteral("水電"), QStringLiteral("日用品"), QStringLiteral("娛樂")};
     const QStringList amounts{QStringLiteral("125"), QStringLiteral("80.5"), QStringLiteral("12.50"),

@@ -1,11 +1,8 @@
 #include "test_context.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QInputMethodEvent>
 #include <QPrinter>
-#include <QStringEncoder>
 #include <QTest>
 #include <QWidget>
 
@@ -27,7 +24,7 @@ TestContext::TestContext(QDateTime now) : fixedNow(std::move(now)), m_ctx(std::m
     auto messages = std::make_unique<ScriptedMessages>();
     m_messages = messages.get();
     AppContext& c = *m_ctx;
-    c.programFolder = m_dir.path();
+    c.programFolder = folder();
     c.markerFolder = m_markers.path();
     c.programTitle = QStringLiteral("Xe Lorvan");
     c.updateServerAddress = QStringLiteral("http://127.0.0.1:9");
@@ -45,35 +42,9 @@ TestContext::TestContext(QDateTime now) : fixedNow(std::move(now)), m_ctx(std::m
     c.twipsPerPixelY = [] { return 15; };
     c.anotherCopyRunning = [] { return false; };
     c.endProgram = [this] { ++endCount; };
-    c.showMainWindow = [this] { ++mainWindowShown; };
-    c.startUpdateCheck = [] {};
 }
 
 TestContext::~TestContext() = default;
-
-void TestContext::writeBytes(const QString& name, const QByteArray& bytes) const {
-    QFile file(path(name));
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path(name)));
-}
-
-QByteArray TestContext::readBytes(const QString& name) const {
-    QFile file(path(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool TestContext::exists(const QString& name) const { return QFileInfo::exists(path(name)); }
-
-QByteArray Cp950(const QString& text) {
-    QStringEncoder encoder("windows-950");
-    QByteArray bytes = encoder(text);
-    if (encoder.hasError())
-        qFatal("fixture text outside code page 950");
-    return bytes;
-}
 
 void typeText(QWidget* widget, const QString& text) {
     if (!widget)

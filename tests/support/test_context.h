@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_context.h"
+#include "test_folder.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -39,7 +39,7 @@ public:
 };
 
 // A program folder in a fresh temporary directory, a fixed clock and recorded services.
-class TestContext {
+class TestContext : public TestFolder {
 public:
     explicit TestContext(QDateTime now = QDateTime(QDate(2026, 12, 22), QTime(10, 30, 0)));
     ~TestContext();
@@ -48,29 +48,22 @@ public:
     AppContext* operator->() { return m_ctx.get(); }
     ScriptedMessages& messages() { return *m_messages; }
 
-    QString folder() const { return m_dir.path(); }
-    QString path(const QString& name) const { return m_dir.path() + u'/' + name; }
-    void writeBytes(const QString& name, const QByteArray& bytes) const;
-    QByteArray readBytes(const QString& name) const;
-    bool exists(const QString& name) const;
-
     QDateTime fixedNow;
     int endCount = 0;
     QString clipboard;
     QList<QUrl> openedUrls;
     int screenHeightPixels = 1024;
+    // Counts the main menu's return, for the windows that a test opens on its own.
     int mainWindowShown = 0;
+    std::function<void()> showMenu() {
+        return [this] { ++mainWindowShown; };
+    }
 
 private:
-    QTemporaryDir m_dir;
     QTemporaryDir m_markers;
     std::unique_ptr<AppContext> m_ctx;
     ScriptedMessages* m_messages = nullptr;
 };
-
-// Code page 950 bytes of a text, by the platform's own converter: fixtures state their bytes independently of the
-// code under test.
-QByteArray Cp950(const QString& text);
 
 // Types text into the focused widget or the given one: Chinese goes in as an input-method commit, since
 // QTest::keyClicks cannot type it.
