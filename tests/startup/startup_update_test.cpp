@@ -267,7 +267,7 @@ void StartupUpdateTest::aLinkAtTheMarkerIsNeverWrittenThrough() {
     const QString marker = t->markerFolder + QStringLiteral("/vx35.txt");
     QVERIFY(QFile::link(target, marker));
     主視窗 w(t.ctx());
-    t->startUpdateCheck();
+    w.StartUpdateCheck();
     QTRY_COMPARE_WITH_TIMEOUT(w.updateCheck().state(), QStringLiteral("10"), 5000);
     QTRY_VERIFY(!w.updateCheck().timer().isActive());
     QCOMPARE(server.paths.size(), 1);
