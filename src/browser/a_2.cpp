@@ -1,13 +1,14 @@
 #include "a_2.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "cell_text.h"
 #include "clipboard_export.h"
 #include "elided_button.h"
 #include "fonts.h"
-#include "list_text.h"
 #include "frame_box.h"
 #include "kept_drawing.h"
+#include "list_text.h"
 #include "picture_button.h"
 #include "print_panel.h"
 #include "swap_picture_button.h"
@@ -186,6 +187,13 @@ void A_2::ConnectControls() {
     轉至Excel->released = [this] { 轉至Excel_MouseUp(); };
     視窗縮小->released = [this] { showMinimized(); };
     離開功能->released = [this] { 離開_Click(); };
+
+    NameControlsForReader(this, {{u"檔案清單", u"月份檔案"},
+                                 {u"紀錄清單", u"支出記錄"},
+                                 {u"關閉1", u"關閉查詢"},
+                                 {u"轉至Excel", u"資料轉入Excel", [this] { 轉至Excel_MouseUp(); }},
+                                 {u"視窗縮小", u"縮小", [this] { showMinimized(); }},
+                                 {u"離開功能", u"關閉", [this] { 離開_Click(); }}});
 }
 
 void A_2::視窗版面() {

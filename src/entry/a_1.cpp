@@ -1,13 +1,14 @@
 #include "a_1.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "category_frame.h"
 #include "entry_rules.h"
 #include "entry_widgets.h"
 #include "fonts.h"
 #include "history_box.h"
-#include "keypad.h"
 #include "kept_drawing.h"
+#include "keypad.h"
 #include "month_list.h"
 #include "picture_button.h"
 #include "print_panel.h"
@@ -141,6 +142,34 @@ void A_1::BuildControls() {
     setTabOrder(支出金額, 備註內容);
     setTabOrder(備註內容, 儲存);
     setTabOrder(儲存, 支出顯示->支出清單);
+
+    const auto stripButton = [this](int index) {
+        return [this, index] {
+            if (const auto& action = 視窗功能->button(index)->action)
+                action();
+        };
+    };
+    NameControlsForReader(this, {{u"年", u"年"},
+                                 {u"月", u"月"},
+                                 {u"日", u"日"},
+                                 {u"分類內容", u"新增種類名"},
+                                 {u"分類清單", u"開支種類"},
+                                 {u"支出內容", u"開支內容"},
+                                 {u"支出金額", u"支出金額"},
+                                 {u"備註內容", u"備註內容"},
+                                 {u"支出清單", u"支出清單"},
+                                 {u"修上", u"上移"},
+                                 {u"修下", u"下移"},
+                                 {u"上", u"種類上移"},
+                                 {u"下", u"種類下移"},
+                                 {u"歷史清單(0)", u"開支內容歷史"},
+                                 {u"歷史清單(1)", u"開支內容歷史續"},
+                                 {u"擴充1", u"擴充1"},
+                                 {u"擴充2", u"擴充2"},
+                                 {u"擴充3", u"擴充3"},
+                                 {u"視窗按鈕(0)", u"縮小", stripButton(0)},
+                                 {u"視窗按鈕(1)", u"放大", stripButton(1)},
+                                 {u"關閉功能", u"關閉", stripButton(2)}});
 }
 
 void A_1::BuildDateFrame() {

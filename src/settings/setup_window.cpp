@@ -1,5 +1,6 @@
 #include "setup_window.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "fonts.h"
 #include "image_control.h"
@@ -88,6 +89,7 @@ SETUP::SETUP(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     BuildUpdatePanel();
     BuildLinksPanel();
     BuildWindowControls();
+    nameControls();
     Form_Load();
 }
 
@@ -172,6 +174,19 @@ void SETUP::BuildWindowControls() {
         Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
 
     m_drawing = new KeptDrawing(this);
+}
+
+void SETUP::nameControls() {
+    NameControlsForReader(this, {{u"密碼", u"使用者密碼設定"},
+                                 {u"儲存", u"儲存密碼"},
+                                 {u"更新設定(0)", u"自動更新", [this] { 更新設定_Click(0); }},
+                                 {u"更新設定(1)", u"手動更新", [this] { 更新設定_Click(1); }},
+                                 {u"新版查詢", u"新版查詢"},
+                                 {u"網頁選擇(0)", u"繁體中文網", [this] { 網頁選擇_Click(0); }},
+                                 {u"網頁選擇(1)", u"問題留言版", [this] { 網頁選擇_Click(1); }},
+                                 {u"網頁選擇(2)", u"官方網站", [this] { 網頁選擇_Click(2); }},
+                                 {u"開啟網頁", u"開啟網頁"},
+                                 {u"離開", u"離開", [this] { 離開_Click(); }}});
 }
 
 void SETUP::Form_Load() {

@@ -1,5 +1,6 @@
 #include "login_panel.h"
 
+#include "accessible.h"
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "settings.h"
@@ -17,6 +18,11 @@ const QColor PanelColor(142, 171, 255);
 }
 
 LoginPanel::LoginPanel(QWidget* parent) : QWidget(parent) {
+    buildControls();
+    connectControls();
+}
+
+void LoginPanel::buildControls() {
     setObjectName(QStringLiteral("登入密碼窗"));
     resize(TwipsSize(WidthTwips, HeightTwips));
     m_picture = SvgPixmap(QStringLiteral(":/startup/login_panel.svg"), size());
@@ -51,7 +57,10 @@ LoginPanel::LoginPanel(QWidget* parent) : QWidget(parent) {
     說明->adjustSize();
 
     圖層 = new KeptDrawing(this);
+    NameForReader(輸入密碼, QStringLiteral("使用者密碼輸入"));
+}
 
+void LoginPanel::connectControls() {
     connect(輸入密碼, &QLineEdit::textChanged, this, &LoginPanel::輸入密碼_Change);
     connect(顯示, &QPushButton::clicked, this, &LoginPanel::顯示_Click);
     connect(ComEND, &QPushButton::clicked, this, &LoginPanel::ComEND_Click);

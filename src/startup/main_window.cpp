@@ -2,6 +2,7 @@
 
 #include "a_1.h"
 #include "a_2.h"
+#include "accessible.h"
 #include "app_context.h"
 #include "login_panel.h"
 #include "numbers.h"
@@ -23,28 +24,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 const QString Caption = QStringLiteral("Xe Lorvan");
 }
 
 主視窗::主視窗(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("主視窗"));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(Caption);
-    setMouseTracking(true);
-    ResizeToMenu();
-    m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
-
-    BuildMenu();
-    BuildChrome();
-    m_update = std::make_unique<UpdateCheck>(ctx, this);
-
-    登入密碼窗 = new LoginPanel(this);
-    登入密碼窗->hide();
+    buildControls();
+    connectControls();
     PlaceOnScreen(this);
-    登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
-    登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
 
     m_previousShowMainWindow = std::exchange(ctx.showMainWindow, [this] {
         show();
@@ -64,6 +53,59 @@ const QString Caption = QStringLiteral("Xe Lorvan");
     m_ctx.showMainWindow = std::move(m_previousShowMainWindow);
     m_ctx.startUpdateCheck = std::move(m_previousStartUpdateCheck);
     m_ctx.endProgram = std::move(m_previousEndProgram);
+}
+
+void 主視窗::buildControls() {
+    setObjectName(QStringLiteral("主視窗"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(Caption);
+    setMouseTracking(true);
+    ResizeToMenu();
+    m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
+
+    BuildMenu();
+    BuildChrome();
+    m_update = std::make_unique<UpdateCheck>(m_ctx, this);
+
+    登入密碼窗 = new LoginPanel(this);
+    登入密碼窗->hide();
+    nameControls();
+}
+
+void 主視窗::nameControls() {
+    // The captions are drawn in the background picture: a reader learns them here.
+    const auto press = [this](QLabel* picture) { return [this, picture] { pressForReader(picture); }; };
+    NameControlsForReader(this, {{u"支出按鈕", u"支出紀錄與修改", press(支出按鈕)},
+                                 {u"分析按鈕", u"支出分析", press(分析按鈕)},
+                                 {u"統計按鈕", u"總和統計", press(統計按鈕)},
+                                 {u"設定功能", u"設定", press(設定功能)}});
+    for (int i = 0; i < 3; ++i) {
+        NameControlsForReader(this, {{縮小_JPG[i]->objectName(), u"縮小", press(縮小_JPG[i])},
+                                     {關閉_JPG[i]->objectName(), u"關閉", press(關閉_JPG[i])}});
+    }
+}
+
+void 主視窗::connectControls() {
+    登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
+    登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
+}
+
+void 主視窗::pressForReader(QLabel* picture) {
+    // The menu behind the login panel is locked, as it is to the mouse.
+    if (!isVisible() || 登入密碼窗->isVisible())
+        return;
+    if (picture == 設定功能) {
+        m_settingsPressed = true;
+        設定功能_MouseUp();
+    } else if (std::find(縮小_JPG.begin(), 縮小_JPG.end(), picture) != 縮小_JPG.end()) {
+        視窗_MouseMove(); // the pictures of the title bar back to normal, as the pointer leaves them
+        縮小_Action();
+    } else if (std::find(關閉_JPG.begin(), 關閉_JPG.end(), picture) != 關閉_JPG.end()) {
+        關閉_Action();
+    } else {
+        功能按鈕_MouseDown(picture);
+        功能按鈕_MouseUp();
+    }
 }
 
 void 主視窗::BuildMenu() {

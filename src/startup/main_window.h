@@ -53,6 +53,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildControls();
+    void nameControls();
+    void connectControls();
     void BuildMenu();
     void BuildChrome();
     QLabel* AddImage(const QString& name, const QRect& place, const QPixmap& picture);
@@ -68,6 +71,8 @@ private:
     void 縮小_Action();
     void 關閉_Action();
     void 登入密碼窗_Matched(const QString& typed);
+    // A screen reader's press of a menu picture acts as the mouse's press and release on it.
+    void pressForReader(QLabel* picture);
     void ReplaceOlderPassword(const QString& typed);
 
     void OpenFunctionWindow(QWidget* window);

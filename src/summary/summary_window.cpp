@@ -1,5 +1,6 @@
 #include "summary_window.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "fonts.h"
 #include "summary_table.h"
@@ -132,6 +133,8 @@ void 總和::Connect() {
     connect(自動排版, &QTimer::timeout, this, &總和::自動排版_Timer);
     connect(寫入開支資料, &QTimer::timeout, this, &總和::寫入開支資料_Timer);
     connect(自動排框, &QTimer::timeout, this, &總和::自動排框_Timer);
+
+    NameControlsForReader(this, {{u"查詢年", Label1->text()}, {u"離開", u"離開"}, {u"總合資料捲動", u"總和資料"}});
 }
 
 void 總和::查詢年_Change(const QString& text) {

@@ -1,5 +1,6 @@
 #include "print_panel.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "fonts.h"
 #include "frame_box.h"
@@ -175,6 +176,13 @@ void PrintPanel::BuildControls() {
     離開列印 = Make<PictureButton>(this, QStringLiteral("離開列印"), places.cancel);
     離開列印->setText(m_variant == Variant::Entry ? QStringLiteral("取消") : QStringLiteral("取消列印"));
     SetPictureLooks(離開列印, places.cancelPicture);
+
+    NameControlsForReader(this, {{u"標題", u"標題"},
+                                 {u"標題大小", u"標題字型大小"},
+                                 {u"文字大小", places.frame7Caption},
+                                 {u"列印份數", u"列印份數"},
+                                 {u"按鈕上", u"增加列印份數"},
+                                 {u"按鈕下", u"減少列印份數"}});
 }
 
 void PrintPanel::Connect() {
