@@ -13,7 +13,7 @@
 #include "print_panel.h"
 #include "swap_picture_button.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,20 +26,14 @@ namespace {
 
 const QColor WindowBlue(142, 171, 255);
 
-void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 QListWidget* MakeList(const QString& name, const QColor& background, const QColor& text, const QFont& font,
                       QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setFont(font);
     list->setUniformItemSizes(true);
-    Colour(list, QPalette::Base, background);
-    Colour(list, QPalette::Text, text);
+    SetColour(list, QPalette::Base, background);
+    SetColour(list, QPalette::Text, text);
     return list;
 }
 
@@ -79,7 +73,7 @@ void A_2::BuildControls() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Xe Lorvan"));
     setAutoFillBackground(true);
-    Colour(this, QPalette::Window, WindowBlue);
+    SetColour(this, QPalette::Window, WindowBlue);
     setMouseTracking(true); // the bare background gives the swapping buttons their normal picture back
 
     檔案清單 = MakeList(QStringLiteral("檔案清單"), QColor(255, 198, 107), Qt::black, FaceFont(PMingLiU, 9), this);
@@ -124,14 +118,14 @@ void A_2::BuildQueryPanel() {
     查詢視窗->setObjectName(QStringLiteral("查詢視窗"));
     查詢視窗->setFont(FaceFont(PMingLiU, 12));
     查詢視窗->setAutoFillBackground(true);
-    Colour(查詢視窗, QPalette::Window, WindowBlue);
-    Colour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
+    SetColour(查詢視窗, QPalette::Window, WindowBlue);
+    SetColour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
 
     const auto queryButton = [this](const QString& name, const QString& text, const QRect& place) {
         auto* button = new ElidedButton(text, 查詢視窗);
         button->setObjectName(name);
         button->setGeometry(place);
-        Colour(button, QPalette::ButtonText, Qt::black);
+        SetColour(button, QPalette::ButtonText, Qt::black);
         return button;
     };
     查詢日期 = queryButton(QStringLiteral("查詢日期"), QStringLiteral("查詢所有記錄"), TwipsRect(120, 360, 2535, 375));
@@ -147,16 +141,9 @@ void A_2::BuildQueryPanel() {
 }
 
 void A_2::BuildTimers() {
-    const auto timer = [this](QTimer& t, const QString& name, void (A_2::*step)()) {
-        t.setParent(this); // a member, destroyed before the window, so that tests find it by name
-        t.setObjectName(name);
-        t.setSingleShot(true);
-        t.setInterval(StepInterval);
-        connect(&t, &QTimer::timeout, this, step);
-    };
-    timer(讀取檔案, QStringLiteral("讀取檔案"), &A_2::讀取檔案_Timer);
-    timer(自動排列, QStringLiteral("自動排列"), &A_2::自動排列_Timer);
-    timer(陣列自動排列, QStringLiteral("陣列自動排列"), &A_2::陣列自動排列_Timer);
+    SetUpStep(讀取檔案, QStringLiteral("讀取檔案"), StepInterval, this, &A_2::讀取檔案_Timer);
+    SetUpStep(自動排列, QStringLiteral("自動排列"), StepInterval, this, &A_2::自動排列_Timer);
+    SetUpStep(陣列自動排列, QStringLiteral("陣列自動排列"), StepInterval, this, &A_2::陣列自動排列_Timer);
 }
 
 void A_2::ConnectControls() {

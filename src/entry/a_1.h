@@ -34,9 +34,6 @@ public:
     static constexpr int 儲存支出Interval = 70;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -114,6 +111,4 @@ private:
 
     QString m_tag; // the screen height in pixels, as text
     QPalette m_amountPalette;
-    bool m_dragging = false;
-    QPoint m_grip;
 };

@@ -11,7 +11,7 @@
 #include "picture_library.h"
 #include "svg.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,9 +31,7 @@ QLabel* MakePanel(QWidget* parent, const QString& name, int left, int top, const
     panel->setObjectName(name);
     panel->setGeometry(TwipsRect(left, top, 3330, 1095));
     panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Background);
-    panel->setPalette(palette);
+    SetColour(panel, QPalette::Window, Background);
     panel->setPixmap(SvgPixmap(Picture(picture), panel->size()));
     return panel;
 }
@@ -64,9 +62,7 @@ QLabel* MakeTransparentLabel(QWidget* parent, const QString& text, const QFont& 
     label->setFont(font);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    SetColour(label, QPalette::WindowText, color);
     label->adjustSize();
     return label;
 }
@@ -80,9 +76,7 @@ SETUP::SETUP(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(TwipsSize(WidthTwips, HeightTwips));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Background);
-    setPalette(palette);
+    SetColour(this, QPalette::Window, Background);
     setMouseTracking(true);
 
     BuildPasswordPanel();
@@ -106,10 +100,8 @@ void SETUP::BuildPasswordPanel() {
     密碼->setAlignment(Qt::AlignCenter);
     密碼->setFont(FaceFont(PMingLiU, 15.75, true));
     密碼->setToolTip(QStringLiteral("不需要密碼保護，請清除文字"));
-    QPalette palette = 密碼->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, QColor(192, 0, 0));
-    密碼->setPalette(palette);
+    SetColour(密碼, QPalette::Base, Qt::white);
+    SetColour(密碼, QPalette::Text, QColor(192, 0, 0));
     connect(密碼, &QLineEdit::textChanged, this, [this] { 密碼_Change(); });
     // Only the user's own edits stop the mask from standing for the stored password.
     connect(密碼, &QLineEdit::textEdited, this, [this] { m_maskUntouched = false; });

@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +51,8 @@ void LoginPanel::buildControls() {
     說明->setObjectName(QStringLiteral("說明"));
     說明->move(TwipsPoint(360, 120));
     說明->setAutoFillBackground(true);
-    QPalette palette = 說明->palette();
-    palette.setColor(QPalette::Window, PanelColor);
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    說明->setPalette(palette);
+    SetColour(說明, QPalette::Window, PanelColor);
+    SetColour(說明, QPalette::WindowText, QColor(0, 0, 192));
     說明->adjustSize();
 
     圖層 = new KeptDrawing(this);

@@ -14,7 +14,7 @@
 #include "terms_window.h"
 #include "twips.h"
 #include "update_check.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -88,6 +87,8 @@ void 主視窗::nameControls() {
 void 主視窗::connectControls() {
     登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
     登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
+    // The pictures are hit-tested by the window: a press on one is no grip on the window.
+    EnableDragging(this, [this](QPoint pos) { return !ImageAt(pos); });
 }
 
 void 主視窗::pressForReader(QLabel* picture) {
@@ -239,22 +240,12 @@ void 主視窗::mousePressEvent(QMouseEvent* event) {
         m_settingsPressed = true;
     } else if (image == 縮小_JPG[1] || image == 關閉_JPG[1]) {
         堆疊按鈕_MouseDown(image);
-    } else if (!image && OnBareBackground(this, pos) && event->button() == Qt::LeftButton) {
-        // Wayland moves a window only by the compositor's hand; elsewhere the window follows the pointer.
-        QWindow* window = windowHandle();
-        if (!window || !window->startSystemMove())
-            m_grip = pos;
     }
     event->accept();
 }
 
 void 主視窗::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (m_grip && event->buttons() == Qt::LeftButton) {
-        move(this->pos() + (pos - *m_grip));
-        event->accept();
-        return;
-    }
     QLabel* image = ImageAt(pos);
     if (image == 設定功能)
         設定功能_MouseMove();
@@ -266,7 +257,6 @@ void 主視窗::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void 主視窗::mouseReleaseEvent(QMouseEvent* event) {
-    m_grip.reset();
     if (m_pressedButton)
         功能按鈕_MouseUp();
     else if (m_settingsPressed)

@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class LoginPanel;
 class QLabel;
@@ -85,7 +84,6 @@ private:
 
     QLabel* m_pressedButton = nullptr; // a function button whose release is due
     bool m_settingsPressed = false;
-    std::optional<QPoint> m_grip; // dragging by hand where the platform cannot move the window itself
     bool m_ending = false;
 
     std::function<void()> m_previousShowMainWindow;

@@ -7,7 +7,7 @@
 #include "kept_drawing.h"
 #include "record_store.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -33,9 +33,7 @@ void 同意視窗::buildControls() {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(TwipsSize(9270, 7935));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowColor);
-    setPalette(palette);
+    SetColour(this, QPalette::Window, WindowColor);
 
     同意說明 = new QPlainTextEdit(this);
     同意說明->setObjectName(QStringLiteral("同意說明"));
@@ -52,9 +50,7 @@ void 同意視窗::buildControls() {
         option->setObjectName(QStringLiteral("Option1(%1)").arg(i));
         option->setGeometry(places[i]);
         option->setFont(optionFont);
-        QPalette p = option->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        option->setPalette(p);
+        SetColour(option, QPalette::WindowText, QColor(0, 0, 128));
         Option1[i] = option;
     }
 

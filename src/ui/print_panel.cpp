@@ -10,6 +10,7 @@
 #include "print_list.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,9 +109,7 @@ void PrintPanel::BuildControls() {
     setObjectName(QStringLiteral("列印視窗"));
     setGeometry(places.panel);
     // A panel of its own over the list window: the button face of the platform, not the window's colour.
-    QPalette face = palette();
-    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    setPalette(face);
+    SetColour(this, QPalette::Window, QApplication::palette().color(QPalette::Button));
     setAutoFillBackground(true);
     setFont(FaceFont(PMingLiU, 9.75));
     if (m_variant == Variant::Entry) {
