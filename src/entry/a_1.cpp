@@ -5,6 +5,8 @@
 #include "category_frame.h"
 #include "entry_rules.h"
 #include "entry_widgets.h"
+#include "event_hook.h"
+#include "filter_validator.h"
 #include "fonts.h"
 #include "history_box.h"
 #include "kept_drawing.h"

@@ -1,6 +1,8 @@
 #include "category_frame.h"
 
 #include "entry_rules.h"
+#include "event_hook.h"
+#include "filter_validator.h"
 #include "fonts.h"
 #include "messages.h"
 #include "record_store.h"
