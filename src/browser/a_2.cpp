@@ -1,5 +1,6 @@
 #include "a_2.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "cell_text.h"
 #include "clipboard_export.h"
@@ -11,7 +12,7 @@
 #include "picture_button.h"
 #include "print_panel.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,20 +25,14 @@ namespace {
 
 const QColor WindowBlue(142, 171, 255);
 
-void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 QListWidget* MakeList(const QString& name, const QColor& background, const QColor& text, const QFont& font,
                       QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setFont(font);
     list->setUniformItemSizes(true);
-    Colour(list, QPalette::Base, background);
-    Colour(list, QPalette::Text, text);
+    SetColour(list, QPalette::Base, background);
+    SetColour(list, QPalette::Text, text);
     return list;
 }
 
@@ -90,7 +85,7 @@ void A_2::BuildControls() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Xe Lorvan"));
     setAutoFillBackground(true);
-    Colour(this, QPalette::Window, WindowBlue);
+    SetColour(this, QPalette::Window, WindowBlue);
     setMouseTracking(true); // the bare background gives the swapping buttons their normal picture back
 
     檔案清單 = MakeList(QStringLiteral("檔案清單"), QColor(255, 198, 107), Qt::black, FaceFont(PMingLiU, 9), this);
@@ -149,14 +144,14 @@ void A_2::BuildQueryPanel() {
     查詢視窗->setObjectName(QStringLiteral("查詢視窗"));
     查詢視窗->setFont(FaceFont(PMingLiU, 12));
     查詢視窗->setAutoFillBackground(true);
-    Colour(查詢視窗, QPalette::Window, WindowBlue);
-    Colour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
+    SetColour(查詢視窗, QPalette::Window, WindowBlue);
+    SetColour(查詢視窗, QPalette::WindowText, QColor(0, 0, 255));
 
     const auto queryButton = [this](const QString& name, const QString& text, const QRect& place) {
         auto* button = new ElidedButton(text, 查詢視窗);
         button->setObjectName(name);
         button->setGeometry(place);
-        Colour(button, QPalette::ButtonText, Qt::black);
+        SetColour(button, QPalette::ButtonText, Qt::black);
         return button;
     };
     查詢日期 = queryButton(QStringLiteral("查詢日期"), QStringLiteral("查詢所有記錄"), TwipsRect(120, 360, 2535, 375));
@@ -172,16 +167,9 @@ void A_2::BuildQueryPanel() {
 }
 
 void A_2::BuildTimers() {
-    const auto timer = [this](QTimer& t, const QString& name, void (A_2::*step)()) {
-        t.setParent(this); // a member, destroyed before the window, so that tests find it by name
-        t.setObjectName(name);
-        t.setSingleShot(true);
-        t.setInterval(StepInterval);
-        connect(&t, &QTimer::timeout, this, step);
-    };
-    timer(讀取檔案, QStringLiteral("讀取檔案"), &A_2::讀取檔案_Timer);
-    timer(自動排列, QStringLiteral("自動排列"), &A_2::自動排列_Timer);
-    timer(陣列自動排列, QStringLiteral("陣列自動排列"), &A_2::陣列自動排列_Timer);
+    SetUpStep(讀取檔案, QStringLiteral("讀取檔案"), StepInterval, this, &A_2::讀取檔案_Timer);
+    SetUpStep(自動排列, QStringLiteral("自動排列"), StepInterval, this, &A_2::自動排列_Timer);
+    SetUpStep(陣列自動排列, QStringLiteral("陣列自動排列"), StepInterval, this, &A_2::陣列自動排列_Timer);
 }
 
 void A_2::ConnectControls() {
@@ -212,6 +200,13 @@ void A_2::ConnectControls() {
     connect(轉至Excel, &QAbstractButton::clicked, this, &A_2::轉至Excel_MouseUp);
     connect(視窗縮小, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(離開功能, &QAbstractButton::clicked, this, &A_2::離開_Click);
+
+    NameControlsForReader(this, {{u"檔案清單", u"月份檔案"},
+                                 {u"紀錄清單", u"支出記錄"},
+                                 {u"關閉1", u"關閉查詢"},
+                                 {u"轉至Excel", u"資料轉入Excel"},
+                                 {u"視窗縮小", u"縮小"},
+                                 {u"離開功能", u"關閉"}});
 }
 
 void A_2::視窗版面() {

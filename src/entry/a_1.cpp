@@ -1,9 +1,12 @@
 #include "a_1.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "category_frame.h"
 #include "entry_rules.h"
 #include "entry_widgets.h"
+#include "event_hook.h"
+#include "filter_validator.h"
 #include "fonts.h"
 #include "frame_box.h"
 #include "history_box.h"
@@ -14,7 +17,7 @@
 #include "print_panel.h"
 #include "svg.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 #include "window_strip.h"
 
 #include <QComboBox>
@@ -25,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QWindow>
 
 namespace {
 
@@ -104,9 +106,7 @@ void A_1::BuildControls() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(TwipsSize(11670, 8520));
     setFont(FaceFont(PMingLiU, 9.75));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, WindowColour);
-    setPalette(colours);
+    SetColour(this, QPalette::Window, WindowColour);
     setAutoFillBackground(true);
 
     for (int i = 0; i < 2; ++i) {
@@ -116,9 +116,7 @@ void A_1::BuildControls() {
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setFont(FaceFont(PMingLiU, 12, true));
-        QPalette text = button->palette();
-        text.setColor(QPalette::ButtonText, i == 0 ? QColor(128, 0, 0) : QColor(0, 128, 0));
-        button->setPalette(text);
+        SetColour(button, QPalette::ButtonText, i == 0 ? QColor(128, 0, 0) : QColor(0, 128, 0));
         功能選擇[size_t(i)] = button;
     }
 
@@ -164,6 +162,28 @@ void A_1::BuildControls() {
     setTabOrder(支出金額, 備註內容);
     setTabOrder(備註內容, 儲存);
     setTabOrder(儲存, 支出顯示->支出清單);
+
+    NameControlsForReader(this, {{u"年", u"年"},
+                                 {u"月", u"月"},
+                                 {u"日", u"日"},
+                                 {u"分類內容", u"新增種類名"},
+                                 {u"分類清單", u"開支種類"},
+                                 {u"支出內容", u"開支內容"},
+                                 {u"支出金額", u"支出金額"},
+                                 {u"備註內容", u"備註內容"},
+                                 {u"支出清單", u"支出清單"},
+                                 {u"修上", u"上移"},
+                                 {u"修下", u"下移"},
+                                 {u"上", u"種類上移"},
+                                 {u"下", u"種類下移"},
+                                 {u"歷史清單(0)", u"開支內容歷史"},
+                                 {u"歷史清單(1)", u"開支內容歷史續"},
+                                 {u"擴充1", u"擴充1"},
+                                 {u"擴充2", u"擴充2"},
+                                 {u"擴充3", u"擴充3"},
+                                 {u"視窗按鈕(0)", u"縮小"},
+                                 {u"視窗按鈕(1)", u"放大"},
+                                 {u"關閉功能", u"關閉"}});
 }
 
 void A_1::BuildDateFrame() {
@@ -178,9 +198,7 @@ void A_1::BuildDateFrame() {
         box->setCompleter(nullptr);
         box->setGeometry(place);
         box->setMaxVisibleItems(12);
-        QPalette colours = box->palette();
-        colours.setColor(QPalette::Base, DateBoxColour);
-        box->setPalette(colours);
+        SetColour(box, QPalette::Base, DateBoxColour);
         // The boxes are as narrow as their longest text ("2026年"): a slim arrow, so that the whole text shows.
         box->setStyleSheet(DateBoxStyle);
         // The date is chosen from the lists only. An editable box takes the keys itself and hands them to its edit
@@ -217,10 +235,8 @@ void A_1::BuildEntryFrames() {
     開支金額->setGeometry(TwipsRect(120, 5760, 3015, 735));
     支出金額 = MakeBox(開支金額, u"支出金額", TwipsRect(120, 240, 2775, 345), 10);
     支出金額->setFont(FaceFont(PMingLiU, 12, true));
-    QPalette red = 支出金額->palette();
-    red.setColor(QPalette::Text, QColor(128, 0, 0));
-    支出金額->setPalette(red);
-    m_amountPalette = red;
+    SetColour(支出金額, QPalette::Text, QColor(128, 0, 0));
+    m_amountPalette = 支出金額->palette();
 
     備註輸入 = MakeFrame(u"備註輸入", QStringLiteral("備註內容"), this);
     備註輸入->setGeometry(TwipsRect(120, 6600, 3015, 615));
@@ -278,15 +294,9 @@ void A_1::BuildButtons() {
 }
 
 void A_1::BuildTimers() {
-    const auto timer = [this](QTimer& t, const char16_t* name, int interval, void (A_1::*step)()) {
-        t.setObjectName(QString::fromUtf16(name));
-        t.setSingleShot(true);
-        t.setInterval(interval);
-        connect(&t, &QTimer::timeout, this, step);
-    };
-    timer(讀取檔案, u"讀取檔案", 讀取檔案Interval, &A_1::讀取檔案_Timer);
-    timer(自動排列, u"自動排列", 自動排列Interval, &A_1::自動排列_Timer);
-    timer(儲存支出, u"儲存支出", 儲存支出Interval, &A_1::儲存支出_Timer);
+    SetUpStep(讀取檔案, QStringLiteral("讀取檔案"), 讀取檔案Interval, this, &A_1::讀取檔案_Timer);
+    SetUpStep(自動排列, QStringLiteral("自動排列"), 自動排列Interval, this, &A_1::自動排列_Timer);
+    SetUpStep(儲存支出, QStringLiteral("儲存支出"), 儲存支出Interval, this, &A_1::儲存支出_Timer);
 }
 
 void A_1::ConnectControls() {
@@ -358,6 +368,8 @@ void A_1::ConnectControls() {
     connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
     connect(修下, &QAbstractButton::clicked, this, [this] { 修下_Click(); });
     connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
+    // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
+    EnableDragging(this);
     // A click on the line already selected changes no selection, yet it is a click in the list all the same.
     new EventHook(支出顯示->支出清單->viewport(), [this](QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress)
@@ -531,26 +543,4 @@ void A_1::TellWriteFailure(const QString& what, const QString& detail) {
     if (!detail.isEmpty())
         text += u'\n' + detail;
     m_ctx.box().tell(QString(), text, MessageIcon::Critical);
-}
-
-void A_1::mousePressEvent(QMouseEvent* event) {
-    // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
-    if (event->button() != Qt::LeftButton || !OnBareBackground(this, event->position().toPoint()))
-        return QWidget::mousePressEvent(event);
-    m_dragging = true;
-    m_grip = event->position().toPoint();
-    // Where the platform moves windows itself (Wayland must), it takes the drag over.
-    if (!isMaximized() && windowHandle() && windowHandle()->startSystemMove())
-        m_dragging = false;
-}
-
-void A_1::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging && event->buttons() == Qt::LeftButton && !isMaximized())
-        move(pos() + event->position().toPoint() - m_grip);
-}
-
-void A_1::mouseReleaseEvent(QMouseEvent* event) {
-    m_dragging = false;
-    unsetCursor();
-    QWidget::mouseReleaseEvent(event);
 }

@@ -40,9 +40,6 @@ public:
     static PrintPanelPlaces PrintPlaces();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -124,6 +121,4 @@ private:
 
     QString m_tag; // the screen height in pixels, as text
     QPalette m_amountPalette;
-    bool m_dragging = false;
-    QPoint m_grip;
 };

@@ -1,10 +1,13 @@
 #include "category_frame.h"
 
 #include "entry_rules.h"
+#include "event_hook.h"
+#include "filter_validator.h"
 #include "fonts.h"
 #include "messages.h"
 #include "record_store.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,10 +28,7 @@ CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks
     connect(刪除類, &QPushButton::clicked, this, [this] { 刪除類_Click(); });
     connect(上, &QPushButton::clicked, this, [this] { 上_Click(); });
     connect(下, &QPushButton::clicked, this, [this] { 下_Click(); });
-    儲存種類.setObjectName(QStringLiteral("儲存種類"));
-    儲存種類.setSingleShot(true);
-    儲存種類.setInterval(儲存種類Interval);
-    connect(&儲存種類, &QTimer::timeout, this, [this] { 儲存種類_Timer(); });
+    SetUpStep(儲存種類, QStringLiteral("儲存種類"), 儲存種類Interval, this, [this] { 儲存種類_Timer(); });
 }
 
 void CategoryFrame::BuildControls() {
@@ -37,9 +37,7 @@ void CategoryFrame::BuildControls() {
     label->setObjectName(QStringLiteral("新增種類名"));
     label->move(TwipsPoint(120, 360));
     label->adjustSize();
-    QPalette purple = label->palette();
-    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    label->setPalette(purple);
+    SetColour(label, QPalette::WindowText, QColor(128, 0, 128));
 
     分類內容 = new QLineEdit(this);
     分類內容->setObjectName(QStringLiteral("分類內容"));

@@ -5,6 +5,7 @@
 #include "kept_drawing.h"
 #include "record_store.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -86,9 +87,7 @@ HistoryBox::HistoryBox(AppContext& ctx, std::function<QString()> yearText, std::
 
 void HistoryBox::BuildControls() {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, BoxBackground);
-    setPalette(pal);
+    SetColour(this, QPalette::Window, BoxBackground);
 
     const std::array<QRect, 2> places{TwipsRect(120, 120, 1605, 840), TwipsRect(1800, 120, 1515, 840)};
     for (int i = 0; i < 2; ++i) {
@@ -96,10 +95,8 @@ void HistoryBox::BuildControls() {
         list->setObjectName(QStringLiteral("歷史清單(%1)").arg(i));
         list->setGeometry(places.at(size_t(i)));
         list->setFont(FaceFont(PMingLiU, 9.75));
-        QPalette lp = list->palette();
-        lp.setColor(QPalette::Base, ListBackground);
-        lp.setColor(QPalette::Text, Qt::black);
-        list->setPalette(lp);
+        SetColour(list, QPalette::Base, ListBackground);
+        SetColour(list, QPalette::Text, Qt::black);
         list->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         list->setItemDelegate(new HistoryItemDelegate(list));
         list->setUniformItemSizes(true);
@@ -112,14 +109,8 @@ void HistoryBox::BuildControls() {
     歷史清單[1]->hide();
     m_drawing = new KeptDrawing(this);
 
-    讀取歷史檔案.setObjectName(QStringLiteral("讀取歷史檔案"));
-    讀取歷史檔案.setSingleShot(true);
-    讀取歷史檔案.setInterval(ReadInterval);
-    connect(&讀取歷史檔案, &QTimer::timeout, this, &HistoryBox::讀取歷史檔案_Timer);
-    排列歷史清單.setObjectName(QStringLiteral("排列歷史清單"));
-    排列歷史清單.setSingleShot(true);
-    排列歷史清單.setInterval(BuildInterval);
-    connect(&排列歷史清單, &QTimer::timeout, this, &HistoryBox::排列歷史清單_Timer);
+    SetUpStep(讀取歷史檔案, QStringLiteral("讀取歷史檔案"), ReadInterval, this, &HistoryBox::讀取歷史檔案_Timer);
+    SetUpStep(排列歷史清單, QStringLiteral("排列歷史清單"), BuildInterval, this, &HistoryBox::排列歷史清單_Timer);
 }
 
 void HistoryBox::ContentClicked() {

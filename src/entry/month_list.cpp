@@ -1,10 +1,11 @@
 #include "month_list.h"
 
-#include "entry_rules.h"
 #include "cell_text.h"
+#include "entry_rules.h"
 #include "fonts.h"
 #include "list_text.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -22,18 +23,14 @@ MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支�
     支出清單->setFont(FaceFont(MingLiU, 11.25));
     // Drawn in cells, so that the columns stay in line whatever the glyph widths of the face.
     支出清單->setItemDelegate(new CellLineDelegate(支出清單));
-    QPalette colours = 支出清單->palette();
-    colours.setColor(QPalette::Base, QColor(212, 255, 212));
-    colours.setColor(QPalette::Text, QColor(0, 122, 185));
-    支出清單->setPalette(colours);
+    SetColour(支出清單, QPalette::Base, QColor(212, 255, 212));
+    SetColour(支出清單, QPalette::Text, QColor(0, 122, 185));
 
     花費共計 = new QLabel(QStringLiteral("合計 : "), this);
     花費共計->setObjectName(QStringLiteral("花費共計"));
     花費共計->setFont(FaceFont(PMingLiU, 12, true));
     花費共計->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette red = 花費共計->palette();
-    red.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    花費共計->setPalette(red);
+    SetColour(花費共計, QPalette::WindowText, QColor(128, 0, 0));
     花費共計->move(TwipsPoint(7320, 7440));
     花費共計->adjustSize();
 }

@@ -1,5 +1,6 @@
 #include "setup_window.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "fonts.h"
 #include "kept_drawing.h"
@@ -10,7 +11,7 @@
 #include "settings.h"
 #include "svg.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +31,7 @@ QLabel* MakePanel(QWidget* parent, const QString& name, int left, int top, const
     panel->setObjectName(name);
     panel->setGeometry(TwipsRect(left, top, 3330, 1095));
     panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Background);
-    panel->setPalette(palette);
+    SetColour(panel, QPalette::Window, Background);
     panel->setPixmap(SvgPixmap(Picture(picture), panel->size()));
     return panel;
 }
@@ -66,9 +65,7 @@ QLabel* MakeTransparentLabel(QWidget* parent, const QString& text, const QFont& 
     label->setFont(font);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    SetColour(label, QPalette::WindowText, color);
     label->adjustSize();
     return label;
 }
@@ -83,15 +80,14 @@ SETUP::SETUP(AppContext& ctx, std::function<void()> showMenu, std::function<void
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(TwipsSize(WidthTwips, HeightTwips));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Background);
-    setPalette(palette);
+    SetColour(this, QPalette::Window, Background);
     setMouseTracking(true);
 
     BuildPasswordPanel();
     BuildUpdatePanel();
     BuildLinksPanel();
     BuildWindowControls();
+    nameControls();
     Form_Load();
 }
 
@@ -108,10 +104,8 @@ void SETUP::BuildPasswordPanel() {
     密碼->setAlignment(Qt::AlignCenter);
     密碼->setFont(FaceFont(PMingLiU, 15.75, true));
     密碼->setToolTip(QStringLiteral("不需要密碼保護，請清除文字"));
-    QPalette palette = 密碼->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, QColor(192, 0, 0));
-    密碼->setPalette(palette);
+    SetColour(密碼, QPalette::Base, Qt::white);
+    SetColour(密碼, QPalette::Text, QColor(192, 0, 0));
     connect(密碼, &QLineEdit::textChanged, this, [this] { 密碼_Change(); });
     // Only the user's own edits stop the mask from standing for the stored password.
     connect(密碼, &QLineEdit::textEdited, this, [this] { m_maskUntouched = false; });
@@ -178,6 +172,19 @@ void SETUP::BuildWindowControls() {
         Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
 
     m_drawing = new KeptDrawing(this);
+}
+
+void SETUP::nameControls() {
+    NameControlsForReader(this, {{u"密碼", u"使用者密碼設定"},
+                                 {u"儲存", u"儲存密碼"},
+                                 {u"更新設定(0)", u"自動更新"},
+                                 {u"更新設定(1)", u"手動更新"},
+                                 {u"新版查詢", u"新版查詢"},
+                                 {u"網頁選擇(0)", u"繁體中文網"},
+                                 {u"網頁選擇(1)", u"問題留言版"},
+                                 {u"網頁選擇(2)", u"官方網站"},
+                                 {u"開啟網頁", u"開啟網頁"},
+                                 {u"離開", u"離開"}});
 }
 
 void SETUP::Form_Load() {

@@ -34,6 +34,8 @@ private:
     void BuildUpdatePanel();
     void BuildLinksPanel();
     void BuildWindowControls();
+    // Names for a screen reader, and the pictures it can press.
+    void nameControls();
     void Form_Load();
 
     void 密碼_Change();

@@ -1,10 +1,12 @@
 #include "login_panel.h"
 
+#include "accessible.h"
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "settings.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,11 @@ const QColor PanelColor(142, 171, 255);
 }
 
 LoginPanel::LoginPanel(QWidget* parent) : QWidget(parent) {
+    buildControls();
+    connectControls();
+}
+
+void LoginPanel::buildControls() {
     setObjectName(QStringLiteral("登入密碼窗"));
     resize(TwipsSize(WidthTwips, HeightTwips));
     m_picture = SvgPixmap(QStringLiteral(":/startup/login_panel.svg"), size());
@@ -44,14 +51,15 @@ LoginPanel::LoginPanel(QWidget* parent) : QWidget(parent) {
     說明->setObjectName(QStringLiteral("說明"));
     說明->move(TwipsPoint(360, 120));
     說明->setAutoFillBackground(true);
-    QPalette palette = 說明->palette();
-    palette.setColor(QPalette::Window, PanelColor);
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    說明->setPalette(palette);
+    SetColour(說明, QPalette::Window, PanelColor);
+    SetColour(說明, QPalette::WindowText, QColor(0, 0, 192));
     說明->adjustSize();
 
     圖層 = new KeptDrawing(this);
+    NameForReader(輸入密碼, QStringLiteral("使用者密碼輸入"));
+}
 
+void LoginPanel::connectControls() {
     connect(輸入密碼, &QLineEdit::textChanged, this, &LoginPanel::輸入密碼_Change);
     connect(顯示, &QPushButton::clicked, this, &LoginPanel::顯示_Click);
     connect(ComEND, &QPushButton::clicked, this, &LoginPanel::ComEND_Click);

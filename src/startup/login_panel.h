@@ -42,6 +42,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void buildControls();
+    void connectControls();
     void 輸入密碼_Change(const QString& text);
     void 顯示_Click();
     void ComEND_Click();

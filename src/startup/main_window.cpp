@@ -2,6 +2,7 @@
 
 #include "a_1.h"
 #include "a_2.h"
+#include "accessible.h"
 #include "app_context.h"
 #include "login_panel.h"
 #include "numbers.h"
@@ -14,7 +15,7 @@
 #include "terms_window.h"
 #include "twips.h"
 #include "update_check.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,29 +24,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QWindow>
+#include <algorithm>
 
 namespace {
 const QString Caption = QStringLiteral("Xe Lorvan");
 }
 
 主視窗::主視窗(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("主視窗"));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(Caption);
-    setMouseTracking(true);
-    ResizeToMenu();
-    m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
-
-    BuildMenu();
-    BuildChrome();
-    m_update = std::make_unique<UpdateCheck>(ctx, this);
-
-    登入密碼窗 = new LoginPanel(this);
-    登入密碼窗->hide();
+    buildControls();
+    connectControls();
     PlaceOnScreen(this);
-    登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
-    登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
 
     // Remembered so that a function window that closes while the program ends does not bring the menu back.
     m_previousEndProgram = std::exchange(ctx.endProgram, [this] {
@@ -56,6 +44,66 @@ const QString Caption = QStringLiteral("Xe Lorvan");
 
 主視窗::~主視窗() {
     m_ctx.endProgram = std::move(m_previousEndProgram);
+}
+
+void 主視窗::buildControls() {
+    setObjectName(QStringLiteral("主視窗"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(Caption);
+    setMouseTracking(true);
+    ResizeToMenu();
+    m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
+
+    BuildMenu();
+    BuildChrome();
+    m_update = std::make_unique<UpdateCheck>(m_ctx, this);
+
+    登入密碼窗 = new LoginPanel(this);
+    登入密碼窗->hide();
+    nameControls();
+}
+
+void 主視窗::nameControls() {
+    // The captions are drawn in the background picture: a reader learns them here.
+    NameControlsForReader(this, {{u"支出按鈕", u"支出紀錄與修改"},
+                                 {u"分析按鈕", u"支出分析"},
+                                 {u"統計按鈕", u"總和統計"},
+                                 {u"設定功能", u"設定"},
+                                 {u"系統圖", u"設定圖樣"}}); // the holder of the lit corner picture, never shown
+    for (int i = 0; i < 3; ++i)
+        NameControlsForReader(this, {{縮小_JPG[i]->objectName(), u"縮小"}, {關閉_JPG[i]->objectName(), u"關閉"}});
+}
+
+void 主視窗::connectControls() {
+    登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
+    登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
+    // The pictures are hit-tested by the window: a press on one is no grip on the window.
+    EnableDragging(this, [this](QPoint pos) { return !ImageAt(pos); });
+    // The mouse goes through the pictures to the window, which hit-tests them; a click of theirs is a reader's press.
+    for (PictureButton* picture : {支出按鈕, 分析按鈕, 統計按鈕, 設定功能})
+        connect(picture, &QAbstractButton::clicked, this, [this, picture] { pressForReader(picture); });
+    for (int i = 0; i < 3; ++i) {
+        connect(縮小_JPG[i], &QAbstractButton::clicked, this, [this, i] { pressForReader(縮小_JPG[i]); });
+        connect(關閉_JPG[i], &QAbstractButton::clicked, this, [this, i] { pressForReader(關閉_JPG[i]); });
+    }
+}
+
+void 主視窗::pressForReader(PictureButton* picture) {
+    // The menu behind the login panel is locked, as it is to the mouse.
+    if (!isVisible() || 登入密碼窗->isVisible())
+        return;
+    if (picture == 設定功能) {
+        m_settingsPressed = true;
+        設定功能_MouseUp();
+    } else if (std::find(縮小_JPG.begin(), 縮小_JPG.end(), picture) != 縮小_JPG.end()) {
+        視窗_MouseMove(); // the pictures of the title bar back to normal, as the pointer leaves them
+        縮小_Action();
+    } else if (std::find(關閉_JPG.begin(), 關閉_JPG.end(), picture) != 關閉_JPG.end()) {
+        關閉_Action();
+    } else {
+        功能按鈕_MouseDown(picture);
+        功能按鈕_MouseUp();
+    }
 }
 
 void 主視窗::BuildMenu() {
@@ -203,22 +251,12 @@ void 主視窗::mousePressEvent(QMouseEvent* event) {
         m_settingsPressed = true;
     } else if (image == 縮小_JPG[1] || image == 關閉_JPG[1]) {
         堆疊按鈕_MouseDown(image);
-    } else if (!image && OnBareBackground(this, pos) && event->button() == Qt::LeftButton) {
-        // Wayland moves a window only by the compositor's hand; elsewhere the window follows the pointer.
-        QWindow* window = windowHandle();
-        if (!window || !window->startSystemMove())
-            m_grip = pos;
     }
     event->accept();
 }
 
 void 主視窗::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (m_grip && event->buttons() == Qt::LeftButton) {
-        move(this->pos() + (pos - *m_grip));
-        event->accept();
-        return;
-    }
     PictureButton* image = ImageAt(pos);
     if (image == 設定功能)
         設定功能_MouseMove();
@@ -230,7 +268,6 @@ void 主視窗::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void 主視窗::mouseReleaseEvent(QMouseEvent* event) {
-    m_grip.reset();
     if (m_pressedButton)
         功能按鈕_MouseUp();
     else if (m_settingsPressed)

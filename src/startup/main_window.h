@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class LoginPanel;
 class PictureButton;
@@ -57,6 +56,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildControls();
+    void nameControls();
+    void connectControls();
     void BuildMenu();
     void BuildChrome();
     PictureButton* AddImage(const QString& name, const QRect& place, const QPixmap& picture);
@@ -72,6 +74,8 @@ private:
     void 縮小_Action();
     void 關閉_Action();
     void 登入密碼窗_Matched(const QString& typed);
+    // A screen reader's press of a menu picture acts as the mouse's press and release on it.
+    void pressForReader(PictureButton* picture);
     void ReplaceOlderPassword(const QString& typed);
 
     void OpenFunctionWindow(QWidget* window);
@@ -87,7 +91,6 @@ private:
 
     PictureButton* m_pressedButton = nullptr; // a function button whose release is due
     bool m_settingsPressed = false;
-    std::optional<QPoint> m_grip; // dragging by hand where the platform cannot move the window itself
     bool m_ending = false;
 
     std::function<void()> m_previousEndProgram;

@@ -1,12 +1,13 @@
 #include "terms_window.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "codec.h"
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "record_store.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -21,22 +22,26 @@ const QColor WindowColor(236, 233, 216);
 
 同意視窗::同意視窗(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)) {
+    buildControls();
+    connectControls();
+    load();
+}
+
+void 同意視窗::buildControls() {
     setObjectName(QStringLiteral("同意視窗"));
-    setWindowTitle(ctx.programTitle);
+    setWindowTitle(m_ctx.programTitle);
     // No border, no task-bar button; it cannot be dragged.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(TwipsSize(9270, 7935));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowColor);
-    setPalette(palette);
+    SetColour(this, QPalette::Window, WindowColor);
 
     同意說明 = new QPlainTextEdit(this);
     同意說明->setObjectName(QStringLiteral("同意說明"));
     同意說明->setGeometry(TwipsRect(120, 120, 9015, 7215));
     同意說明->setFont(FaceFont(MingLiU, 9));
     同意說明->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: rgb(128,0,0); }"));
-    同意說明->setPlainText(TermsText());
+    NameForReader(同意說明, QStringLiteral("使用條約"));
 
     const QFont optionFont = FaceFont(PMingLiU, 12, true);
     const std::array<QString, 2> captions = {QStringLiteral("同意以上要求"), QStringLiteral("不同意以上要求")};
@@ -46,32 +51,37 @@ const QColor WindowColor(236, 233, 216);
         option->setObjectName(QStringLiteral("Option1(%1)").arg(i));
         option->setGeometry(places[i]);
         option->setFont(optionFont);
-        QPalette p = option->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        option->setPalette(p);
+        SetColour(option, QPalette::WindowText, QColor(0, 0, 128));
         Option1[i] = option;
-        connect(option, &QRadioButton::toggled, this, [this, i](bool checked) {
-            if (checked)
-                Option1_Click(i);
-        });
     }
 
     Openwww = new QPushButton(QStringLiteral("官方網站"), this);
     Openwww->setObjectName(QStringLiteral("Openwww"));
     Openwww->setGeometry(TwipsRect(6360, 7440, 1455, 375));
     Openwww->setFont(optionFont);
-    connect(Openwww, &QPushButton::clicked, this, &同意視窗::Openwww_Click);
 
     確定 = new QPushButton(QStringLiteral("確定"), this);
     確定->setObjectName(QStringLiteral("確定"));
     確定->setGeometry(TwipsRect(7920, 7440, 1215, 375));
     確定->setFont(optionFont);
     確定->setEnabled(false);
-    connect(確定, &QPushButton::clicked, this, &同意視窗::確定_Click);
 
     auto* frame = new KeptDrawing(this);
     frame->drawFrame({{0, QColor(128, 0, 0)}, {15, QColor(200, 160, 150)}});
+}
 
+void 同意視窗::connectControls() {
+    for (int i = 0; i < 2; ++i)
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                Option1_Click(i);
+        });
+    connect(Openwww, &QPushButton::clicked, this, &同意視窗::Openwww_Click);
+    connect(確定, &QPushButton::clicked, this, &同意視窗::確定_Click);
+}
+
+void 同意視窗::load() {
+    同意說明->setPlainText(TermsText());
     PlaceOnScreen(this);
 }
 

@@ -33,6 +33,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildControls();
+    void connectControls();
+    void load();
     void Option1_Click(int index);
     void 確定_Click();
     void Openwww_Click();

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -15,10 +16,7 @@ const QStringList& OldUpdateMarkers() {
 }
 
 UpdateCheck::UpdateCheck(AppContext& ctx, QWidget* host) : m_ctx(ctx), m_下載關閉(host) {
-    m_下載關閉.setObjectName(QStringLiteral("下載關閉"));
-    m_下載關閉.setSingleShot(true);
-    m_下載關閉.setInterval(StepIntervalMs);
-    QObject::connect(&m_下載關閉, &QTimer::timeout, host, [this] { 下載關閉_Timer(); });
+    SetUpStep(m_下載關閉, QStringLiteral("下載關閉"), StepIntervalMs, host, [this] { 下載關閉_Timer(); });
 
     m_啟動圖形 = new QLabel(host);
     m_啟動圖形->setObjectName(QStringLiteral("啟動圖形"));

@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QFontMetricsF>
 #include <QFrame>
@@ -92,11 +93,8 @@ void SummaryTable::setLook(Cell& cell, Look look) {
     case Look::Value: colour = ValueColour; break;
     case Look::Total: colour = HeadingNameColour; bold = true; break;
     }
-    QPalette palette = cell.box->palette();
-    if (palette.color(QPalette::Window) != colour) {
-        palette.setColor(QPalette::Window, colour);
-        cell.box->setPalette(palette);
-    }
+    if (cell.box->palette().color(QPalette::Window) != colour)
+        SetColour(cell.box, QPalette::Window, colour);
     if (cell.label->font().bold() != bold || cell.label->font().family() != PMingLiU) {
         cell.label->setFont(FaceFont(PMingLiU, LabelPointSize, bold));
         setText(cell, cell.label->text());

@@ -1,11 +1,12 @@
 #include "summary_window.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "fonts.h"
 #include "summary_table.h"
 #include "svg.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,14 +21,6 @@ constexpr int ClientHeight = 11520;
 constexpr int TablePanelTop = 720;
 constexpr int FirstYear = 2006;
 const QString LeavePicture = QStringLiteral(":/summary/leave.svg");
-
-QTimer* MakeStep(QWidget* owner, const QString& name, int interval) {
-    auto* timer = new QTimer(owner);
-    timer->setObjectName(name);
-    timer->setSingleShot(true);
-    timer->setInterval(interval);
-    return timer;
-}
 
 } // namespace
 
@@ -48,9 +41,7 @@ void 總和::BuildControls() {
     Label1 = new QLabel(QStringLiteral("請選擇要查詢哪年的資料"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(FaceFont(PMingLiU, 12));
-    QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    Label1->setPalette(labelPalette);
+    SetColour(Label1, QPalette::WindowText, QColor(0, 0, 192));
     Label1->move(TwipsPoint(240, 240));
     Label1->adjustSize();
     // As wide as its text, as high as its place: the face's tall line would push the caption below the box beside it.
@@ -69,11 +60,10 @@ void 總和::BuildControls() {
     查詢年->setCompleter(nullptr);
     查詢年->setFont(FaceFont(PMingLiU, 9.75));
     查詢年->setGeometry(TwipsRect(3000, 210, 975, 315));
-    QPalette yearPalette = 查詢年->palette();
-    yearPalette.setColor(QPalette::Base, QColor(255, 255, 128));
-    yearPalette.setColor(QPalette::Button, QColor(255, 255, 128));
-    查詢年->setPalette(yearPalette);
-    查詢年->lineEdit()->setPalette(yearPalette);
+    for (QWidget* part : {static_cast<QWidget*>(查詢年), static_cast<QWidget*>(查詢年->lineEdit())}) {
+        SetColour(part, QPalette::Base, QColor(255, 255, 128));
+        SetColour(part, QPalette::Button, QColor(255, 255, 128));
+    }
     // A narrower arrow than the platform's, so that a year text such as 「2026年」 fits the field whole. The arrow's
     // width alone only paints narrower: the field keeps the platform's width unless the box has padding of its own.
     查詢年->setStyleSheet(
@@ -98,10 +88,12 @@ void 總和::BuildControls() {
     總合資料捲動->viewport()->setAutoFillBackground(false);
     總合資料->setAutoFillBackground(false);
 
-    查詢檔案 = MakeStep(this, QStringLiteral("查詢檔案"), FileSearchInterval);
-    自動排版 = MakeStep(this, QStringLiteral("自動排版"), StepInterval);
-    寫入開支資料 = MakeStep(this, QStringLiteral("寫入開支資料"), StepInterval);
-    自動排框 = MakeStep(this, QStringLiteral("自動排框"), StepInterval);
+    for (QTimer** step : {&查詢檔案, &自動排版, &寫入開支資料, &自動排框})
+        *step = new QTimer(this);
+    SetUpStep(*查詢檔案, QStringLiteral("查詢檔案"), FileSearchInterval, this, &總和::查詢檔案_Timer);
+    SetUpStep(*自動排版, QStringLiteral("自動排版"), StepInterval, this, &總和::自動排版_Timer);
+    SetUpStep(*寫入開支資料, QStringLiteral("寫入開支資料"), StepInterval, this, &總和::寫入開支資料_Timer);
+    SetUpStep(*自動排框, QStringLiteral("自動排框"), StepInterval, this, &總和::自動排框_Timer);
     PlaceOnScreen(this, 總合資料捲動);
 }
 
@@ -122,10 +114,8 @@ void 總和::Connect() {
             查詢年_Click();
     });
     connect(離開, &QPushButton::clicked, this, &總和::離開_Click);
-    connect(查詢檔案, &QTimer::timeout, this, &總和::查詢檔案_Timer);
-    connect(自動排版, &QTimer::timeout, this, &總和::自動排版_Timer);
-    connect(寫入開支資料, &QTimer::timeout, this, &總和::寫入開支資料_Timer);
-    connect(自動排框, &QTimer::timeout, this, &總和::自動排框_Timer);
+
+    NameControlsForReader(this, {{u"查詢年", Label1->text()}, {u"離開", u"離開"}, {u"總合資料捲動", u"總和資料"}});
 }
 
 void 總和::查詢年_Change(const QString& text) {

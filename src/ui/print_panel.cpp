@@ -1,5 +1,6 @@
 #include "print_panel.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "fonts.h"
 #include "frame_box.h"
@@ -9,6 +10,7 @@
 #include "print_list.h"
 #include "svg.h"
 #include "twips.h"
+#include "window_frame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,9 +86,7 @@ void PrintPanel::BuildControls(const PrintPanelPlaces& places) {
     setObjectName(QStringLiteral("列印視窗"));
     setGeometry(places.panel);
     // A panel of its own over the list window: the button face of the platform, not the window's colour.
-    QPalette face = palette();
-    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    setPalette(face);
+    SetColour(this, QPalette::Window, QApplication::palette().color(QPalette::Button));
     setAutoFillBackground(true);
     setFont(FaceFont(PMingLiU, 9.75));
     if (places.bordered) {
@@ -152,6 +152,13 @@ void PrintPanel::BuildControls(const PrintPanelPlaces& places) {
     離開列印 = Make<PictureButton>(this, QStringLiteral("離開列印"), places.cancel);
     離開列印->setText(places.cancelCaption);
     SetPictureLooks(離開列印, places.cancelPicture);
+
+    NameControlsForReader(this, {{u"標題", u"標題"},
+                                 {u"標題大小", u"標題字型大小"},
+                                 {u"文字大小", places.frame7Caption},
+                                 {u"列印份數", u"列印份數"},
+                                 {u"按鈕上", u"增加列印份數"},
+                                 {u"按鈕下", u"減少列印份數"}});
 }
 
 void PrintPanel::Connect() {

@@ -11,7 +11,7 @@
 #include "terms_window.h"
 #include "test_context.h"
 #include "twips.h"
-#include "window_place.h"
+#include "window_frame.h"
 
 #include <QApplication>
 #include <QPointer>

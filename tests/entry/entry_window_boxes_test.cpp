@@ -2,6 +2,7 @@
 #include "entry_rules.h"
 #include "entry_widgets.h"
 #include "entry_window_fixture.h"
+#include "filter_validator.h"
 #include "fonts.h"
 
 #include <QApplication>

@@ -1,15 +1,18 @@
-#include "window_place.h"
+#include "window_frame.h"
 
 #include "kept_drawing.h"
 #include "twips.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -110,6 +113,51 @@ QSize ScrolledSize(QSize fullSize, QSize area, int band, int bar) {
     return size;
 }
 
+// Drags its window by the bare background.
+class WindowDrag final : public QObject {
+public:
+    WindowDrag(QWidget* window, std::function<bool(QPoint)> grips)
+        : QObject(window), m_window(window), m_grips(std::move(grips)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint pos = mouse->position().toPoint();
+            if (mouse->button() != Qt::LeftButton || m_window->isMaximized() || !OnBareBackground(m_window, pos) ||
+                (m_grips && !m_grips(pos)))
+                return false;
+            QWindow* handle = m_window->windowHandle();
+            if (!handle || !handle->startSystemMove())
+                m_grip = pos;
+            return false;
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!m_grip || mouse->buttons() != Qt::LeftButton || m_window->isMaximized())
+                return false;
+            m_window->move(m_window->pos() + mouse->position().toPoint() - *m_grip);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            m_grip.reset();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* m_window;
+    std::function<bool(QPoint)> m_grips;
+    std::optional<QPoint> m_grip; // where the pointer holds the window, while it is dragged by hand
+};
+
 } // namespace
 
 QRect WindowPlace(QSize size, const QRect& area) {
@@ -169,4 +217,14 @@ bool OnBareBackground(const QWidget* window, QPoint pos) {
         return true;
     const QScrollArea* scroller = FittedScroller(window);
     return scroller && (child == scroller || child == scroller->viewport() || child == scroller->widget());
+}
+
+void EnableDragging(QWidget* window, std::function<bool(QPoint)> grips) {
+    new WindowDrag(window, std::move(grips));
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
