@@ -61,7 +61,7 @@ const QList<QPair<int, QColor>> FrameOutlines = {
 
 } // namespace
 
-A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder) {
+A_2::A_2(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder, *ctx.fileFaults) {
     FillMonthTable({}, m_query);
     BuildControls();
     BuildQueryPanel();

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QSaveFile>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +20,22 @@
 #include <unistd.h>
 #endif
 
-namespace {
-std::atomic<FileFault> g_fault{FileFault::None};
+qint64 FileFaults::write(QFileDevice& file, QByteArrayView bytes) const {
+    return file.write(bytes.data(), bytes.size());
 }
 
-void SetFileFaultForTesting(FileFault fault) { g_fault = fault; }
-FileFault CurrentFileFault() { return g_fault; }
+bool FileFaults::commit(QSaveFile& file) const {
+    return file.commit();
+}
+
+bool FileFaults::replace(const QString& from, const QString& to, QString* why) const {
+    return ReplaceFile(from, to, why);
+}
+
+const FileFaults& NoFileFaults() {
+    static const FileFaults none;
+    return none;
+}
 
 bool SyncToDisk(QFileDevice& file) {
     if (!file.flush())
@@ -41,11 +51,6 @@ bool SyncToDisk(QFileDevice& file) {
 }
 
 bool ReplaceFile(const QString& from, const QString& to, QString* why) {
-    if (g_fault == FileFault::ReplaceFails) {
-        if (why)
-            *why = QStringLiteral("simulated failure");
-        return false;
-    }
 #if defined(_WIN32)
     const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

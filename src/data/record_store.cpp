@@ -131,7 +131,7 @@ FileError EncodeChecked(const QString& text, const QString& path, QByteArray* by
 // UTF-8 by another editor and then given a line of code page 950 could no longer be read whole in either. A file
 // whose last line lacks its line end gets one first, so that the new line does not run into the last field. A
 // failed write cuts the file back to its old size.
-FileError AppendToFile(const QString& path, const QString& text) {
+FileError AppendToFile(const QString& path, const QString& text, const FileFaults& faults) {
     QFile file(path);
     // ReadWrite creates the file and lets us look at what it holds. Unbuffered, so that after a failed write no
     // bytes wait in a buffer: Qt flushes before it resizes and would refuse to cut the partial line off.
@@ -164,12 +164,9 @@ FileError AppendToFile(const QString& path, const QString& text) {
     QByteArray out;
     if (!EncodeForDataFile(toAdd, encoding, &out))
         return FileError::make(FileError::Kind::NotRepresentable, path, FirstNonCp950Character(toAdd));
-    const bool failHalfWay = CurrentFileFault() == FileFault::WriteFails;
-    const qint64 toWrite = failHalfWay ? out.size() / 2 : out.size();
-    const bool written = file.seek(oldSize) && file.write(out.constData(), toWrite) == toWrite && !failHalfWay &&
-                         SyncToDisk(file);
+    const bool written = file.seek(oldSize) && faults.write(file, out) == out.size() && SyncToDisk(file);
     if (!written) {
-        why = failHalfWay ? QStringLiteral("simulated failure") : file.errorString();
+        why = file.errorString();
         file.resize(oldSize);
         return FileError::make(FileError::Kind::CannotWrite, path, why);
     }
@@ -421,7 +418,7 @@ QByteArray ReadWholeFile(const QString& path, FileError* error) {
     return bytes;
 }
 
-FileError WriteWholeFile(const QString& path, const QByteArray& bytes) {
+FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults) {
     // QSaveFile would write to the target of a link (and create a dangling link's target): it never sees one here.
     const PathKind kind = PathKindOf(path);
     if (kind == PathKind::Link || kind == PathKind::Other)
@@ -431,18 +428,12 @@ FileError WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileError::make(FileError::Kind::CannotWrite, path, file.errorString());
-    const FileFault fault = CurrentFileFault();
-    const qint64 toWrite = fault == FileFault::WriteFails ? bytes.size() / 2 : bytes.size();
-    if (file.write(bytes.constData(), toWrite) != toWrite || fault == FileFault::WriteFails || !SyncToDisk(file)) {
-        const QString why = fault == FileFault::WriteFails ? QStringLiteral("simulated failure") : file.errorString();
+    if (faults.write(file, bytes) != bytes.size() || !SyncToDisk(file)) {
+        const QString why = file.errorString();
         file.cancelWriting(); // the temporary file goes when `file` does
         return FileError::make(FileError::Kind::CannotWrite, path, why);
     }
-    if (fault == FileFault::ReplaceFails) {
-        file.cancelWriting();
-        return FileError::make(FileError::Kind::CannotReplace, path, QStringLiteral("simulated failure"));
-    }
-    if (!file.commit())
+    if (!faults.commit(file))
         return FileError::make(FileError::Kind::CannotReplace, path, file.errorString());
     return {};
 }
@@ -470,7 +461,8 @@ FileError InvalidMonthError(const QString& path, const QString& yearText, const 
 }
 
 // Writes the month without one record into the delete's temporary file and puts that in the month file's place.
-FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes) {
+FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
+                                const FileFaults& faults) {
     // The temporary file is always a new one: a stale one, or a link planted under its name, is removed (a link
     // itself, never its target), and the exclusive create fails rather than open anything that stands there.
     QFile::remove(temporary);
@@ -478,17 +470,15 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path, c
     QString why;
     if (OpenRegularFile(file, QIODevice::WriteOnly | QIODevice::NewOnly, &why) != OpenOutcome::Opened)
         return FileError::make(FileError::Kind::CannotWrite, path, why.isEmpty() ? temporary : why);
-    const bool failHalfWay = CurrentFileFault() == FileFault::WriteFails;
-    const qint64 toWrite = failHalfWay ? bytes.size() / 2 : bytes.size();
-    if (file.write(bytes.constData(), toWrite) != toWrite || failHalfWay || !SyncToDisk(file)) {
-        why = failHalfWay ? QStringLiteral("simulated failure") : file.errorString();
+    if (faults.write(file, bytes) != bytes.size() || !SyncToDisk(file)) {
+        why = file.errorString();
         file.close();
         QFile::remove(temporary);
         return FileError::make(FileError::Kind::CannotWrite, path, why);
     }
     file.close();
     // The month file stays as it was until the temporary file is complete; then one rename puts it in place.
-    if (!ReplaceFile(temporary, path, &why)) {
+    if (!faults.replace(temporary, path, &why)) {
         QFile::remove(temporary);
         return FileError::make(FileError::Kind::CannotReplace, path, why);
     }
@@ -531,7 +521,8 @@ bool IsMonth(const QString& yearText, const QString& monthText) {
     return year >= 1900 && month >= 1 && month <= 12;
 }
 
-RecordStore::RecordStore(QString programFolder) : m_folder(std::move(programFolder)) {}
+RecordStore::RecordStore(QString programFolder, const FileFaults& faults)
+    : m_folder(std::move(programFolder)), m_faults(&faults) {}
 
 QString RecordStore::MonthFilePath(const QString& yearText, const QString& monthText) const {
     return m_folder + u'/' + yearText + monthText + QStringLiteral("份支出記錄.txt");
@@ -575,7 +566,7 @@ FileError RecordStore::AppendRecord(const QString& yearText, const QString& mont
     if (FileError error = CheckRecord(record, path))
         return error;
     RemoveLeftoverTemporary(yearText, monthText);
-    return AppendToFile(path, RecordLine(record));
+    return AppendToFile(path, RecordLine(record), *m_faults);
 }
 
 QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QString& monthText, FileError* error,
@@ -611,7 +602,7 @@ FileError RecordStore::RewriteMonth(const QString& yearText, const QString& mont
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
     RemoveLeftoverTemporary(yearText, monthText);
-    return WriteWholeFile(path, bytes);
+    return WriteWholeFile(path, bytes, *m_faults);
 }
 
 FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& monthText, int position) {
@@ -639,7 +630,7 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
                                                                    : DeleteFromDecodedText(old, position, path, &bytes);
     if (error)
         return error;
-    return WriteThroughTemporary(TemporaryMonthFilePath(yearText, monthText), path, bytes);
+    return WriteThroughTemporary(TemporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults);
 }
 
 QString RecordStore::CategoryFilePath() const { return m_folder + QStringLiteral("/開支種類.txt"); }
@@ -664,7 +655,7 @@ FileError RecordStore::AppendCategory(const QString& name) {
     const QString path = CategoryFilePath();
     if (FileError error = CheckStorable(name, path))
         return error;
-    return AppendToFile(path, u'"' + name + QStringLiteral("\"\r\n"));
+    return AppendToFile(path, u'"' + name + QStringLiteral("\"\r\n"), *m_faults);
 }
 
 FileError RecordStore::RewriteCategories(const QStringList& names) {
@@ -678,5 +669,5 @@ FileError RecordStore::RewriteCategories(const QStringList& names) {
     QByteArray bytes;
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
-    return WriteWholeFile(path, bytes);
+    return WriteWholeFile(path, bytes, *m_faults);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_error.h"
+#include "file_faults.h"
 
 #include <QList>
 #include <QString>
@@ -46,7 +47,8 @@ bool IsMonth(const QString& yearText, const QString& monthText);
 // texts that name no month (FileError::Kind::InvalidMonth).
 class RecordStore {
 public:
-    explicit RecordStore(QString programFolder);
+    // Every write takes its steps through `faults`, which must outlive the store.
+    explicit RecordStore(QString programFolder, const FileFaults& faults = NoFileFaults());
 
     const QString& programFolder() const { return m_folder; }
 
@@ -85,13 +87,14 @@ private:
     void RemoveLeftoverTemporary(const QString& yearText, const QString& monthText) const;
 
     QString m_folder;
+    const FileFaults* m_faults;
 };
 
 // Reads a whole file; a missing file gives an empty array and no error.
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
 // Writes a whole file atomically (write beside it, flush, fsync, rename over it). Refuses, writing nothing, when a
 // symbolic link (dangling or not) or anything but a regular file stands at the path.
-FileError WriteWholeFile(const QString& path, const QByteArray& bytes);
+FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults = NoFileFaults());
 
 // The bytes of a month in code page 950 without the record at `position`, as a delete writes them: every other
 // record's fields 1 to 5 copied byte for byte between quotes, fields 6 to 8 as the small whole numbers they read

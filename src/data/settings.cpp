@@ -50,7 +50,7 @@ QString SettingsLine(const SettingsRecord& record) {
     return line;
 }
 
-FileError SaveSettings(const QString& programFolder, const SettingsRecord& record) {
+FileError SaveSettings(const QString& programFolder, const SettingsRecord& record, const FileFaults& faults) {
     const QString path = SettingsFilePath(programFolder);
     for (const QString& field : record.fields) {
         for (QChar ch : field) {
@@ -65,7 +65,7 @@ FileError SaveSettings(const QString& programFolder, const SettingsRecord& recor
     // The start-up creates the folder; make sure of it here too, since a missing folder would lose the save.
     if (!QDir().mkpath(SettingsFolderPath(programFolder)))
         return FileError::make(FileError::Kind::CannotWrite, path);
-    return WriteWholeFile(path, bytes);
+    return WriteWholeFile(path, bytes, faults);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -69,7 +69,7 @@ QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLe
 
 } // namespace
 
-A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder) {
+A_1::A_1(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_store(ctx.programFolder, *ctx.fileFaults) {
     setObjectName(QStringLiteral("A_1"));
     BuildControls();
     BuildTimers();

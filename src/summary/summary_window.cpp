@@ -38,7 +38,7 @@ SummaryState& 總和::State(AppContext& ctx) {
 }
 
 總和::總和(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_state(State(ctx)), m_store(ctx.programFolder) {
+    : QWidget(parent), m_ctx(ctx), m_state(State(ctx)), m_store(ctx.programFolder, *ctx.fileFaults) {
     BuildControls();
     FillYearList();
     Connect();
