@@ -1,7 +1,7 @@
 #pragma once
 
 #include "file_error.h"
-#include "file_faults.h"
+#include "files.h"
 
 #include <QString>
 #include <array>

@@ -179,7 +179,7 @@ void A_1::BuildDateFrame() {
     日 = dateBox(u"日", TwipsRect(2120, 300, 735, 315));
     年->addItems(EntryRules::YearItems(m_ctx.today().year()));
     for (int month = 1; month <= 12; ++month)
-        月->addItem(EntryRules::MonthText(month));
+        月->addItem(MonthText(month));
     for (int day = 1; day <= 31; ++day)
         日->addItem(EntryRules::DayText(day));
 }
@@ -273,10 +273,8 @@ void A_1::ConnectControls() {
                 功能選擇_Click(i);
         });
     const QDate today = m_ctx.today();
-    connect(年, &QComboBox::editTextChanged, this,
-            [this, today] { DateBox_Change(年, EntryRules::YearText(today.year())); });
-    connect(月, &QComboBox::editTextChanged, this,
-            [this, today] { DateBox_Change(月, EntryRules::MonthText(today.month())); });
+    connect(年, &QComboBox::editTextChanged, this, [this, today] { DateBox_Change(年, YearText(today.year())); });
+    connect(月, &QComboBox::editTextChanged, this, [this, today] { DateBox_Change(月, MonthText(today.month())); });
     connect(日, &QComboBox::editTextChanged, this,
             [this, today] { DateBox_Change(日, EntryRules::DayText(today.day())); });
     connect(年, &QComboBox::activated, this, [this] { 讀取檔案.start(); });
@@ -421,8 +419,8 @@ void A_1::功能選擇_Click(int) {
 
 void A_1::SetDateToToday() {
     const QDate today = m_ctx.today();
-    SetDateText(年, EntryRules::YearText(today.year()));
-    SetDateText(月, EntryRules::MonthText(today.month()));
+    SetDateText(年, YearText(today.year()));
+    SetDateText(月, MonthText(today.month()));
     SetDateText(日, EntryRules::DayText(today.day()));
 }
 
