@@ -87,13 +87,11 @@ ExpenseRecord RecordOfRow(const MonthTable::Row& cells) {
     return record;
 }
 
-QString WithoutTrailingSpaces(QString text) {
+QStringView WithoutTrailingSpaces(QStringView text) {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == u' ')
         --end;
-    if (end != text.size())
-        text.truncate(end);
-    return text;
+    return text.first(end);
 }
 
 AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& shown) {
@@ -146,7 +144,7 @@ AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& sh
     // The filling lives in the lines only; the cells lose every trailing space, including spaces from the file.
     for (int r = 0; r < stored; ++r) {
         for (QString& cell : table.rows[r])
-            cell = WithoutTrailingSpaces(std::move(cell));
+            cell.truncate(WithoutTrailingSpaces(cell).size()); // no copy of a cell that keeps its length
     }
     return result;
 }

@@ -34,8 +34,9 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
 int RowOfPosition(int lineCount, int position);
 // The record that a row shows: its first five cells as they stand, the trailing fields as the writers write them.
 ExpenseRecord RecordOfRow(const MonthTable::Row& cells);
-// The text without the spaces (U+0020 only) at its end.
-QString WithoutTrailingSpaces(QString text);
+// The text without the spaces (U+0020 only) at its end; `text.truncate(WithoutTrailingSpaces(text).size())` trims a
+// string in place.
+QStringView WithoutTrailingSpaces(QStringView text);
 
 using ShownColumns = std::array<bool, MonthTable::ColumnCount>;
 constexpr ShownColumns AllColumns = {true, true, true, true, true, true};

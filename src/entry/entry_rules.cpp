@@ -128,7 +128,7 @@ QList<ExpenseRecord> RecordsOf(const MonthTable& table) {
     for (int row = 0; row < table.recordCount && row < table.rows.size(); ++row) {
         ExpenseRecord record = RecordOfRow(table.rows[row]);
         for (QString* field : {&record.day, &record.category, &record.content, &record.amount, &record.remark})
-            *field = WithoutTrailingSpaces(std::move(*field));
+            field->truncate(WithoutTrailingSpaces(*field).size());
         records.append(record);
     }
     return records;
