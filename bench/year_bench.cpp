@@ -13,9 +13,6 @@
 
 namespace {
 
-QString YearText(int year) { return QString::number(year) + u'年'; }
-QString MonthText(int month) { return QString::number(month) + u'月'; }
-
 // Months 1 to 12 of each year, `records` each, every month with its own seed.
 QStringList WriteMonths(const RecordStore& store, QList<int> years, int records) {
     QStringList paths;

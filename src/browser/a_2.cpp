@@ -68,7 +68,7 @@ const QList<QPair<int, QColor>> FrameOutlines = {
 } // namespace
 
 A_2::A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder) {
+    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
     FillMonthTable({}, m_query);
     BuildControls();
     BuildQueryPanel();

@@ -1,7 +1,7 @@
 #include "browser_query.h"
 
 std::optional<QueryValues> PickQueryValues(const MonthTable& table, int position, int lineCount) {
-    const int row = lineCount - 1 - position;
+    const int row = RowOfPosition(lineCount, position);
     if (position <= 0 || row < 0 || row >= table.recordCount || row >= table.rows.size())
         return std::nullopt;
     const MonthTable::Row& cells = table.rows.at(row);
@@ -15,13 +15,7 @@ MonthTable RunQuery(const MonthTable& month, int column, const QString& value) {
         const MonthTable::Row& cells = month.rows.at(r);
         if (WithoutTrailingSpaces(cells[column]) != value)
             continue;
-        ExpenseRecord record;
-        record.day = cells[0];
-        record.category = cells[1];
-        record.content = cells[2];
-        record.amount = cells[3];
-        record.remark = cells[4];
-        matches.append(record);
+        matches.append(RecordOfRow(cells));
     }
     MonthTable result;
     FillMonthTable(matches, result);
@@ -29,10 +23,3 @@ MonthTable RunQuery(const MonthTable& month, int column, const QString& value) {
 }
 
 QString QueryButtonText(const QString& value) { return QStringLiteral("查詢 ") + value + QStringLiteral(" 所有記錄"); }
-
-QString WithoutTrailingSpaces(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
-}

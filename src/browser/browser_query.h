@@ -25,6 +25,3 @@ MonthTable RunQuery(const MonthTable& month, int column, const QString& value);
 
 // The caption of a query button for one of the values: "查詢 5日 所有記錄".
 QString QueryButtonText(const QString& value);
-
-// The text without the spaces (U+0020 only) at its end.
-QString WithoutTrailingSpaces(const QString& text);

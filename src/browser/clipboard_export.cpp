@@ -1,7 +1,5 @@
 #include "clipboard_export.h"
 
-#include "browser_query.h"
-
 namespace {
 
 void AppendLine(QString& text, const MonthTable::Row& cells, const ShownColumns& shown) {

@@ -3,9 +3,9 @@
 QList<MonthEntry> ListMonthFiles(const RecordStore& store, int currentYear) {
     QList<MonthEntry> entries;
     for (int year = 2000; year <= currentYear; ++year) {
-        const QString yearText = QString::number(year) + u'年';
+        const QString yearText = YearText(year);
         for (int month = 1; month <= 12; ++month) {
-            const QString monthText = QString::number(month) + u'月';
+            const QString monthText = MonthText(month);
             if (store.MonthFileExists(yearText, monthText))
                 entries.append({yearText, monthText, yearText + monthText + QStringLiteral("份支出記錄")});
         }

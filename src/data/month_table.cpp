@@ -1,9 +1,9 @@
 #include "month_table.h"
 
 #include "codec.h"
-#include "field_reader.h"
 #include "number_chars.h"
 #include "numbers.h"
+#include "record_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,6 +73,27 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
     return table.recordCount;
 }
 
+int RowOfPosition(int lineCount, int position) {
+    return lineCount - position - 1;
+}
+
+ExpenseRecord RecordOfRow(const MonthTable::Row& cells) {
+    ExpenseRecord record;
+    record.day = cells[0];
+    record.category = cells[1];
+    record.content = cells[2];
+    record.amount = cells[3];
+    record.remark = cells[4];
+    return record;
+}
+
+QStringView WithoutTrailingSpaces(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end);
+}
+
 AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& shown) {
     constexpr int Columns = MonthTable::ColumnCount;
     AlignedLines result;
@@ -122,13 +143,8 @@ AlignedLines AlignColumns(MonthTable& table, int lastRow, const ShownColumns& sh
 
     // The filling lives in the lines only; the cells lose every trailing space, including spaces from the file.
     for (int r = 0; r < stored; ++r) {
-        for (QString& cell : table.rows[r]) {
-            qsizetype end = cell.size();
-            while (end > 0 && cell[end - 1] == u' ')
-                --end;
-            if (end != cell.size())
-                cell.truncate(end);
-        }
+        for (QString& cell : table.rows[r])
+            cell.truncate(WithoutTrailingSpaces(cell).size()); // no copy of a cell that keeps its length
     }
     return result;
 }

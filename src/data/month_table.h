@@ -29,6 +29,15 @@ void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table);
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
                    FileError* error = nullptr);
 
+// A list laid out from a table (AlignColumns) has the title line at position 0 and the first record at the bottom:
+// position p of a list of `lineCount` lines shows row lineCount - p - 1.
+int RowOfPosition(int lineCount, int position);
+// The record that a row shows: its first five cells as they stand, the trailing fields as the writers write them.
+ExpenseRecord RecordOfRow(const MonthTable::Row& cells);
+// The text without the spaces (U+0020 only) at its end; `text.truncate(WithoutTrailingSpaces(text).size())` trims a
+// string in place.
+QStringView WithoutTrailingSpaces(QStringView text);
+
 using ShownColumns = std::array<bool, MonthTable::ColumnCount>;
 constexpr ShownColumns AllColumns = {true, true, true, true, true, true};
 

@@ -74,40 +74,40 @@ double WholeNumber(Reader& in, int base) {
     return value;
 }
 
-} // namespace
-
-double NumberFromText(QStringView text) {
-    // Most amounts are plain: an optional minus, up to 15 digits and at most one point, nothing else. Such a
-    // number is its digits as a whole number (exact below 2^53) divided by an exact power of ten, and that one
-    // division rounds correctly: no need for the general machinery.
-    if (!text.isEmpty() && text.size() <= 17) {
-        static constexpr double Tens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                          1e14, 1e15, 1e16};
-        qint64 digits = 0;
-        int count = 0;
-        int decimals = -1;
-        bool plain = true;
-        qsizetype i = text[0] == u'-' ? 1 : 0;
-        for (; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (IsDigit(c)) {
-                digits = digits * 10 + (c - u'0');
-                ++count;
-                if (decimals >= 0)
-                    ++decimals;
-            } else if (c == u'.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                plain = false;
-                break;
-            }
-        }
-        if (plain && count > 0 && count <= 15) {
-            const double value = decimals > 0 ? double(digits) / Tens[decimals] : double(digits);
-            return text[0] == u'-' ? -value : value;
+// Most amounts are plain: an optional minus, up to 15 digits and at most one point, nothing else. Such a
+// number is its digits as a whole number (exact below 2^53) divided by an exact power of ten, and that one
+// division rounds correctly: no need for the general machinery, which takes every other text (false here).
+bool ReadPlainNumber(QStringView text, double* value) {
+    if (text.isEmpty() || text.size() > 17)
+        return false;
+    static constexpr double Tens[] = {1,   1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                      1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    qint64 digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (qsizetype i = text[0] == u'-' ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (IsDigit(c)) {
+            digits = digits * 10 + (c - u'0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
         }
     }
+    if (count == 0 || count > 15)
+        return false;
+    const double magnitude = decimals > 0 ? double(digits) / Tens[decimals] : double(digits);
+    *value = text[0] == u'-' ? -magnitude : magnitude;
+    return true;
+}
 
+// Every other form: a sign, digits with a point and an exponent (E or D), "&H" and "&O" whole numbers, each read
+// as far as it goes.
+double ReadAnyNumber(QStringView text) {
     Reader in(text);
     if (in.peek() == u'&') {
         in.next();
@@ -192,6 +192,13 @@ double NumberFromText(QStringView text) {
         return negative ? -value : value;
     }
     return ec == std::errc() ? value : 0.0;
+}
+
+} // namespace
+
+double NumberFromText(QStringView text) {
+    double value = 0;
+    return ReadPlainNumber(text, &value) ? value : ReadAnyNumber(text);
 }
 
 namespace {

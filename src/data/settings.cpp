@@ -2,10 +2,9 @@
 
 #include "codec.h"
 #include "field_reader.h"
+#include "files.h"
 #include "numbers.h"
-#include "record_store.h"
 
-#include <QDir>
 #include <QRandomGenerator>
 
 #include <sodium.h>
@@ -50,7 +49,7 @@ QString SettingsLine(const SettingsRecord& record) {
     return line;
 }
 
-FileError SaveSettings(const QString& programFolder, const SettingsRecord& record) {
+FileError SaveSettings(const QString& programFolder, const SettingsRecord& record, const FileFaults& faults) {
     const QString path = SettingsFilePath(programFolder);
     for (const QString& field : record.fields) {
         for (QChar ch : field) {
@@ -63,9 +62,9 @@ FileError SaveSettings(const QString& programFolder, const SettingsRecord& recor
     if (!EncodeCp950(line, &bytes))
         return FileError::make(FileError::Kind::NotRepresentable, path, FirstNonCp950Character(line));
     // The start-up creates the folder; make sure of it here too, since a missing folder would lose the save.
-    if (!QDir().mkpath(SettingsFolderPath(programFolder)))
+    if (!MakeFolder(SettingsFolderPath(programFolder)))
         return FileError::make(FileError::Kind::CannotWrite, path);
-    return WriteWholeFile(path, bytes);
+    return WriteWholeFile(path, bytes, faults);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

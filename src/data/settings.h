@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_error.h"
+#include "files.h"
 
 #include <QString>
 #include <array>
@@ -28,7 +29,8 @@ FileError LoadSettings(const QString& programFolder, SettingsRecord& record);
 // Parses file text by the same rule (for tests and the loader).
 void ParseSettings(QStringView text, SettingsRecord& record);
 // Writes the one line of twelve quoted fields atomically.
-FileError SaveSettings(const QString& programFolder, const SettingsRecord& record);
+FileError SaveSettings(const QString& programFolder, const SettingsRecord& record,
+                       const FileFaults& faults = NoFileFaults());
 QString SettingsLine(const SettingsRecord& record); // the line as written, CR LF included
 
 // The older password scrambler. Encode draws its shift from 65 to 90 at random; the overload takes it.

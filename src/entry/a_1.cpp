@@ -80,7 +80,7 @@ QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLe
 } // namespace
 
 A_1::A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder) {
+    : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
     setObjectName(QStringLiteral("A_1"));
     BuildControls();
     BuildTimers();
@@ -220,7 +220,7 @@ void A_1::BuildDateFrame() {
     日 = dateBox(u"日", TwipsRect(2120, 300, 735, 315));
     年->addItems(EntryRules::YearItems(m_ctx.today().year()));
     for (int month = 1; month <= 12; ++month)
-        月->addItem(EntryRules::MonthText(month));
+        月->addItem(MonthText(month));
     for (int day = 1; day <= 31; ++day)
         日->addItem(EntryRules::DayText(day));
 }
@@ -306,10 +306,8 @@ void A_1::ConnectControls() {
                 功能選擇_Click(i);
         });
     const QDate today = m_ctx.today();
-    connect(年, &QComboBox::editTextChanged, this,
-            [this, today] { DateBox_Change(年, EntryRules::YearText(today.year())); });
-    connect(月, &QComboBox::editTextChanged, this,
-            [this, today] { DateBox_Change(月, EntryRules::MonthText(today.month())); });
+    connect(年, &QComboBox::editTextChanged, this, [this, today] { DateBox_Change(年, YearText(today.year())); });
+    connect(月, &QComboBox::editTextChanged, this, [this, today] { DateBox_Change(月, MonthText(today.month())); });
     connect(日, &QComboBox::editTextChanged, this,
             [this, today] { DateBox_Change(日, EntryRules::DayText(today.day())); });
     connect(年, &QComboBox::activated, this, [this] { 讀取檔案.start(); });
@@ -456,8 +454,8 @@ void A_1::功能選擇_Click(int) {
 
 void A_1::SetDateToToday() {
     const QDate today = m_ctx.today();
-    SetDateText(年, EntryRules::YearText(today.year()));
-    SetDateText(月, EntryRules::MonthText(today.month()));
+    SetDateText(年, YearText(today.year()));
+    SetDateText(月, MonthText(today.month()));
     SetDateText(日, EntryRules::DayText(today.day()));
 }
 

@@ -57,7 +57,7 @@ void A_1::支出清單_Click() {
     數字框->HideKeypad();
     const int position = 支出顯示->Position();
     const int lines = 支出顯示->LineCount();
-    const int row = EntryRules::RowOfPosition(lines, position);
+    const int row = RowOfPosition(lines, position);
     if (position > 0 && row >= 0 && row < 支出顯示->table.recordCount) {
         if (!功能選擇[1]->isChecked())
             功能選擇[1]->setChecked(true);

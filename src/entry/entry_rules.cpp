@@ -53,13 +53,11 @@ SaveButtons SaveButtonsFor(const SaveInputs& in) {
 
 QStringList YearItems(int currentYear) {
     QStringList items;
-    for (int year = 2006; year <= currentYear; ++year)
+    for (int year = FirstYear; year <= currentYear; ++year)
         items.prepend(YearText(year));
     return items;
 }
 
-QString YearText(int year) { return QString::number(year) + u'年'; }
-QString MonthText(int month) { return QString::number(month) + u'月'; }
 QString DayText(int day) { return QString::number(day) + u'日'; }
 
 QString SavedMessage(const QString& content) { return QStringLiteral("完成 [ ") + content + QStringLiteral(" ] 資料紀錄"); }
@@ -121,28 +119,16 @@ Currency MonthTotal(const MonthTable& table) {
     return total;
 }
 
-int RowOfPosition(int lineCount, int position) { return lineCount - position - 1; }
 bool CanMoveUp(int position) { return position > 1; }
 bool CanMoveDown(int position, int lineCount) { return position > 0 && position < lineCount - 1; }
-
-QString WithoutTrailingSpaces(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    return text.left(end);
-}
 
 QList<ExpenseRecord> RecordsOf(const MonthTable& table) {
     QList<ExpenseRecord> records;
     records.reserve(table.recordCount);
     for (int row = 0; row < table.recordCount && row < table.rows.size(); ++row) {
-        const MonthTable::Row& cells = table.rows[row];
-        ExpenseRecord record;
-        record.day = WithoutTrailingSpaces(cells[0]);
-        record.category = WithoutTrailingSpaces(cells[1]);
-        record.content = WithoutTrailingSpaces(cells[2]);
-        record.amount = WithoutTrailingSpaces(cells[3]);
-        record.remark = WithoutTrailingSpaces(cells[4]);
+        ExpenseRecord record = RecordOfRow(table.rows[row]);
+        for (QString* field : {&record.day, &record.category, &record.content, &record.amount, &record.remark})
+            field->truncate(WithoutTrailingSpaces(*field).size());
         records.append(record);
     }
     return records;

@@ -39,8 +39,6 @@ SaveButtons SaveButtonsFor(const SaveInputs& in);
 
 // "2026年" … "2006年", the current year first. A year before 2006 still offers itself.
 QStringList YearItems(int currentYear);
-QString YearText(int year);
-QString MonthText(int month);
 QString DayText(int day);
 
 QString SavedMessage(const QString& content);
@@ -60,13 +58,10 @@ QString ListFrameCaption(const QString& yearText, const QString& monthText);
 // The sum of the amounts of rows 0..recordCount-1, each rounded to four decimals first.
 Currency MonthTotal(const MonthTable& table);
 
-// List position p (1 = the last record of the file) shows table row lineCount - p - 1.
-int RowOfPosition(int lineCount, int position);
 bool CanMoveUp(int position);
 bool CanMoveDown(int position, int lineCount);
 
 // The records of rows 0..recordCount-1, in file order, without trailing spaces in any field.
 QList<ExpenseRecord> RecordsOf(const MonthTable& table);
-QString WithoutTrailingSpaces(const QString& text);
 
 } // namespace EntryRules

@@ -1,7 +1,7 @@
 #include "history_logic.h"
 
-#include "field_reader.h"
 #include "numbers.h"
+#include "record_format.h"
 #include "record_store.h"
 
 #include <QSet>
@@ -15,9 +15,9 @@ QList<HistoryEntry> ReadHistoryTable(const RecordStore& store, const QString& ye
         return table;
     const qint64 year = qint64(value);
     for (qint64 y = year - 1; y <= year; ++y) {
-        const QString yText = QString::number(y) + QStringLiteral("年");
+        const QString yText = YearText(int(y));
         for (int m = 1; m <= 12; ++m) {
-            const QString mText = QString::number(m) + QStringLiteral("月");
+            const QString mText = MonthText(m);
             if (!store.MonthFileExists(yText, mText))
                 continue;
             FileError error;

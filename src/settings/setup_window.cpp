@@ -255,7 +255,7 @@ void SETUP::儲存_Click() {
 
 bool SETUP::Save(const std::array<QString, 12>& previous) {
     QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
-    const FileError error = SaveSettings(m_ctx.programFolder, m_ctx.settings);
+    const FileError error = SaveSettings(m_ctx.programFolder, m_ctx.settings, *m_ctx.fileFaults);
     if (!error)
         return true;
     // Nothing changed: the record keeps what the file holds, and the window stays open.

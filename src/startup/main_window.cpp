@@ -214,7 +214,7 @@ void 主視窗::ReplaceOlderPassword(const QString& typed) {
         return;
     SettingsRecord replaced = m_ctx.settings;
     replaced.ScrambledPassword() = m_ctx.hashPassword(typed);
-    if (replaced.ScrambledPassword().isEmpty() || SaveSettings(m_ctx.programFolder, replaced))
+    if (replaced.ScrambledPassword().isEmpty() || SaveSettings(m_ctx.programFolder, replaced, *m_ctx.fileFaults))
         return;
     m_ctx.settings = replaced;
 }

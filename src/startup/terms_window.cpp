@@ -128,7 +128,8 @@ void 同意視窗::Option1_Click(int index) {
 void 同意視窗::確定_Click() {
     const QString path = MarkerPath(m_ctx.programFolder);
     // The marker's content is never read back: a character the code page lacks may stand as '?'.
-    const FileError error = WriteWholeFile(path, EncodeCp950Lossy(MarkerLine(m_ctx.now(), 同意說明->toPlainText())));
+    const FileError error =
+        WriteWholeFile(path, EncodeCp950Lossy(MarkerLine(m_ctx.now(), 同意說明->toPlainText())), *m_ctx.fileFaults);
     if (!error.ok()) {
         m_ctx.box().tell(
             {},

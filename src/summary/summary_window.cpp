@@ -19,13 +19,12 @@ namespace {
 constexpr int ClientWidth = 15360;
 constexpr int ClientHeight = 11520;
 constexpr int TablePanelTop = 720;
-constexpr int FirstYear = 2006;
 const QString LeavePicture = QStringLiteral(":/summary/leave.svg");
 
 } // namespace
 
 總和::總和(AppContext& ctx, SummaryState& state, std::function<void()> showMenu, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_state(state), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder) {
+    : QWidget(parent), m_ctx(ctx), m_state(state), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
     BuildControls();
     FillYearList();
     Connect();
@@ -101,7 +100,7 @@ void 總和::FillYearList() {
     // Newest year first, 2006 last; a clock before 2006 gives an empty list.
     QStringList years;
     for (int year = m_ctx.today().year(); year >= FirstYear; --year)
-        years.append(QString::number(year) + u'年');
+        years.append(YearText(year));
     查詢年->addItems(years);
     查詢年->setCurrentIndex(-1);
     查詢年->setEditText(QStringLiteral("年"));
@@ -120,7 +119,7 @@ void 總和::Connect() {
 
 void 總和::查詢年_Change(const QString& text) {
     if (text.isEmpty())
-        查詢年->setEditText(QString::number(m_ctx.today().year()) + u'年');
+        查詢年->setEditText(YearText(m_ctx.today().year()));
 }
 
 void 總和::查詢年_Click() {

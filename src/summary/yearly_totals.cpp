@@ -1,20 +1,19 @@
 #include "yearly_totals.h"
 
 #include "codec.h"
-#include "field_reader.h"
 #include "number_chars.h"
 #include "numbers.h"
+#include "record_format.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
 namespace {
-
-QString MonthText(int month) { return QString::number(month) + u'月'; }
 
 // Significant digits of the shortest text that reads back as exactly this number.
 int ShortestDigits(double value) {
@@ -143,31 +142,16 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
             return false;
         }
         const QString text = DecodeDataFile(bytes);
-        const auto add = [&](QStringView category, QStringView amount) {
+        // The category and the amount as views into the text: no string is made for a record.
+        FieldReader reader(text);
+        WalkRecords<4>(reader, std::identity(), [&](std::array<QStringView, 4>&& fields) {
             ++recordsRead;
-            const int name = index.find(category);
+            const int name = index.find(fields[1]);
             if (name < 0)
                 return;
             double& cell = sums[size_t(name)][size_t(month - 1)];
-            cell = RoundToShownDigits(cell + NumberFromText(amount));
-        };
-        // Eight fields make a record; a record cut short by the end of the file keeps what it has.
-        FieldReader reader(text);
-        QStringView field, category, amount;
-        int k = 0;
-        while (reader.next(&field)) {
-            if (k == 1)
-                category = field;
-            else if (k == 3)
-                amount = field;
-            if (++k == 8) {
-                add(category, amount);
-                category = amount = QStringView();
-                k = 0;
-            }
-        }
-        if (k > 0)
-            add(category, amount);
+            cell = RoundToShownDigits(cell + NumberFromText(fields[3]));
+        });
     }
 
     YearTotals result;

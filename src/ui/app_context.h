@@ -44,6 +44,8 @@ struct AppContext {
     std::function<QDateTime()> now;
     // Makes the stored form of a password; empty when it cannot be made (Argon2id finds no memory).
     std::function<QString(const QString&)> hashPassword = HashPassword;
+    // The steps of every file write; a test hands in one that fails at a chosen step.
+    std::unique_ptr<FileFaults> fileFaults = std::make_unique<FileFaults>();
     std::unique_ptr<Messages> messages;
     std::function<bool(const QUrl&)> openUrl;
     std::unique_ptr<Downloader> downloader;

@@ -1,4 +1,3 @@
-#include "file_faults.h"
 #include "month_table.h"
 #include "record_store.h"
 #include "settings.h"
@@ -57,12 +56,6 @@ QByteArray Utf16Marked(const QString& text) {
 QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
-
-// Restores the fault seam even when a check fails half-way.
-struct FaultScope {
-    explicit FaultScope(FileFault fault) { SetFileFaultForTesting(fault); }
-    ~FaultScope() { SetFileFaultForTesting(FileFault::None); }
-};
 
 } // namespace
 
@@ -321,10 +314,10 @@ void RecordStoreTest::interruptedWritesLeaveTheOldFileWhole_data() {
                                  u"rewrite categories"_qs};
     for (const QString& operation : operations) {
         QTest::addRow("%s, write fails", qPrintable(operation))
-            << int(FileFault::WriteFails) << operation << int(FileError::Kind::CannotWrite);
+            << int(FailingWrites::Step::Write) << operation << int(FileError::Kind::CannotWrite);
         if (!operation.startsWith(u"append"_qs)) // an append has no replacing step
             QTest::addRow("%s, replace fails", qPrintable(operation))
-                << int(FileFault::ReplaceFails) << operation << int(FileError::Kind::CannotReplace);
+                << int(FailingWrites::Step::Replace) << operation << int(FileError::Kind::CannotReplace);
     }
 }
 
@@ -333,7 +326,8 @@ void RecordStoreTest::interruptedWritesLeaveTheOldFileWhole() {
     QFETCH(QString, operation);
     QFETCH(int, expectedKind);
     TestContext t;
-    RecordStore store(t.folder());
+    const FailingWrites faults{FailingWrites::Step(fault)};
+    RecordStore store(t.folder(), faults);
     const QByteArray month = Lines({u"\"1日\",\"餐費\",\"早餐\",\"40\",\"\",\"12\",\"12\",\"vx\""_qs,
                                     u"\"2日\",\"交通\",\"Bus\",\"15\",\"月票\",12,12,0"_qs});
     const QByteArray categories = Lines({u"\"餐費\""_qs, u"\"交通\""_qs});
@@ -342,19 +336,16 @@ void RecordStoreTest::interruptedWritesLeaveTheOldFileWhole() {
     const ExpenseRecord extra = Record(u"9日"_qs, u"雜"_qs, u"筆記本"_qs, u"35"_qs, QString());
 
     FileError error;
-    {
-        FaultScope scope{FileFault(fault)};
-        if (operation == u"append")
-            error = store.AppendRecord(Year, Month, extra);
-        else if (operation == u"rewrite")
-            error = store.RewriteMonth(Year, Month, {extra});
-        else if (operation == u"delete")
-            error = store.DeleteRecordAt(Year, Month, 0);
-        else if (operation == u"append category")
-            error = store.AppendCategory(u"書籍"_qs);
-        else
-            error = store.RewriteCategories({u"書籍"_qs});
-    }
+    if (operation == u"append")
+        error = store.AppendRecord(Year, Month, extra);
+    else if (operation == u"rewrite")
+        error = store.RewriteMonth(Year, Month, {extra});
+    else if (operation == u"delete")
+        error = store.DeleteRecordAt(Year, Month, 0);
+    else if (operation == u"append category")
+        error = store.AppendCategory(u"書籍"_qs);
+    else
+        error = store.RewriteCategories({u"書籍"_qs});
     QCOMPARE(int(error.kind), expectedKind);
     QVERIFY(!error.message.isEmpty());
     QCOMPARE(t.readBytes(MonthName), month);

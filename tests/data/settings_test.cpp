@@ -1,4 +1,3 @@
-#include "file_faults.h"
 #include "settings.h"
 #include "test_context.h"
 
@@ -105,8 +104,8 @@ void SettingsTest::missingFileLeavesTheRecordAsItIs() {
 
 void SettingsTest::interruptedSaveKeepsTheOldFile_data() {
     QTest::addColumn<int>("fault");
-    QTest::newRow("write fails") << int(FileFault::WriteFails);
-    QTest::newRow("replace fails") << int(FileFault::ReplaceFails);
+    QTest::newRow("write fails") << int(FailingWrites::Step::Write);
+    QTest::newRow("replace fails") << int(FailingWrites::Step::Replace);
 }
 
 void SettingsTest::interruptedSaveKeepsTheOldFile() {
@@ -114,9 +113,8 @@ void SettingsTest::interruptedSaveKeepsTheOldFile() {
     TestContext t;
     const QByteArray old("\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
     t.writeBytes(SettingsName, old);
-    SetFileFaultForTesting(FileFault(fault));
-    const FileError error = SaveSettings(t.folder(), Fields({u"1"_qs, u"41A2"_qs}));
-    SetFileFaultForTesting(FileFault::None);
+    const FileError error =
+        SaveSettings(t.folder(), Fields({u"1"_qs, u"41A2"_qs}), FailingWrites(FailingWrites::Step(fault)));
     QVERIFY(!error.ok());
     QVERIFY(error.message.contains(u"設定記錄.bat"_qs));
     QCOMPARE(t.readBytes(SettingsName), old);

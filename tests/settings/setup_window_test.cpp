@@ -365,6 +365,10 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning_data() {
     QTest::newRow("file is a link, update mode") << "link" << false;
     QTest::newRow("file is a link, password") << "link" << true;
     QTest::newRow("file is a dangling link, password") << "dangling-link" << true;
+    // Faults that no permission can make, and that bind root too.
+    QTest::newRow("write stops half-way, update mode") << "write-fails" << false;
+    QTest::newRow("write stops half-way, password") << "write-fails" << true;
+    QTest::newRow("rename refused, password") << "replace-fails" << true;
 }
 
 void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
@@ -382,6 +386,10 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("permissions do not bind this user");
         }
+    } else if (how.endsWith(QStringLiteral("-fails"))) {
+        Store(t, before);
+        t->fileFaults = std::make_unique<FailingWrites>(
+            how == QStringLiteral("write-fails") ? FailingWrites::Step::Write : FailingWrites::Step::Replace);
     } else if (how == QStringLiteral("file-is-folder")) {
         QDir().mkpath(t.path(SettingsFile));
         t->settings.fields = before;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPrinter>
+#include <QSaveFile>
+#include <QStringEncoder>
 #include <QTest>
 #include <QWidget>
 
@@ -68,4 +70,23 @@ QList<QWidget*> OpenWindows() {
         if (w->isVisible())
             open.append(w);
     return open;
+}
+
+qint64 FailingWrites::write(QFileDevice& file, QByteArrayView bytes) const {
+    return FileFaults::write(file, m_step == Step::Write ? bytes.first(bytes.size() / 2) : bytes);
+}
+
+bool FailingWrites::commit(QSaveFile& file) const {
+    if (m_step != Step::Replace)
+        return FileFaults::commit(file);
+    file.cancelWriting(); // the commit then fails as a refused rename does, and takes the new file away
+    return file.commit();
+}
+
+bool FailingWrites::replace(const QString& from, const QString& to, QString* why) const {
+    if (m_step != Step::Replace)
+        return FileFaults::replace(from, to, why);
+    if (why)
+        *why = QStringLiteral("the rename was refused");
+    return false;
 }

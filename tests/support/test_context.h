@@ -71,3 +71,18 @@ void typeText(QWidget* widget, const QString& text);
 
 // Windows that are still open (visible top-level widgets), for the end-of-test check.
 QList<QWidget*> OpenWindows();
+
+// Writes that fail at one step, as a full disk stops a write half-way or a crash keeps the new file from taking the
+// old one's place; handed to a store, to SaveSettings, or to a window through AppContext::fileFaults.
+class FailingWrites final : public FileFaults {
+public:
+    enum class Step { Write, Replace };
+    explicit FailingWrites(Step step) : m_step(step) {}
+
+    qint64 write(QFileDevice& file, QByteArrayView bytes) const override;
+    bool commit(QSaveFile& file) const override;
+    bool replace(const QString& from, const QString& to, QString* why) const override;
+
+private:
+    Step m_step;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "file_error.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+
+class QFile;
+class QFileDevice;
+class QSaveFile;
+
+// The only code of the data layer that touches the file system. The steps that Qt does not offer in the form the
+// store needs are kept here so that another platform can supply its own calls (on Windows: FlushFileBuffers and
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING).
+
+// The steps of a file write at which the machine can fail it: a full disk stops a write half-way, a crash or a
+// pulled cable keeps the new file from taking the old one's place. The store and the settings writer take these
+// steps through the policy they are given; this one takes them plainly, and a test hands in one that fails at a
+// chosen step to show that the old file stays whole.
+class FileFaults {
+public:
+    virtual ~FileFaults() = default;
+
+    // Writes the bytes to the open file; the number written, which the caller checks against the size.
+    virtual qint64 write(QFileDevice& file, QByteArrayView bytes) const;
+    // Puts a save file's finished new file in the old one's place (QSaveFile::commit).
+    virtual bool commit(QSaveFile& file) const;
+    // Renames `from` over `to` in one step (ReplaceFile); on failure `why` receives the system's words.
+    virtual bool replace(const QString& from, const QString& to, QString* why) const;
+};
+
+// The policy of the program's own runs: no step fails but by the machine.
+const FileFaults& NoFileFaults();
+
+// Reads a whole file; a missing file gives an empty array and no error.
+QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
+// Writes a whole file atomically (write beside it, flush, fsync, rename over it). Refuses, writing nothing, when a
+// symbolic link (dangling or not) or anything but a regular file stands at the path.
+FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults = NoFileFaults());
+// Adds text at the end of a file, creating it when absent, in the encoding the file was saved in; a file whose last
+// line lacks its line end gets one first. A failed write cuts the file back to its old size. Refuses text that the
+// file's encoding cannot hold, and what is no regular file, as WriteWholeFile does.
+FileError AppendToFile(const QString& path, const QString& text, const FileFaults& faults = NoFileFaults());
+// Writes `bytes` into `temporary`, always a new file (a stale one, or a link planted under its name, is removed
+// first), then renames it over `path` in one step; errors name `path`. Nothing is left at `temporary` on failure.
+FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
+                                const FileFaults& faults = NoFileFaults());
+
+// Whether a file stands at the path, or a link to one, as a reading sees it; a folder is none.
+bool IsFile(const QString& path);
+// Removes the file at the path; a link there goes itself, never its target.
+bool RemoveFile(const QString& path);
+// Makes the folder and the folders above it that are missing; true when it stands afterwards.
+bool MakeFolder(const QString& path);
+
+// Forces the written bytes of an open file to the disk.
+bool SyncToDisk(QFileDevice& file);
+
+// Renames `from` over `to` in one step: `to` holds either its old content or the new one, never neither.
+// On failure `why` receives the system's words.
+bool ReplaceFile(const QString& from, const QString& to, QString* why);
+
+// What stands at a path, judged by its last component itself: a symbolic link there is not followed, and on
+// Windows every reparse point (a symbolic link, a junction) counts as a link.
+enum class PathKind { Missing, RegularFile, Link, Other };
+PathKind PathKindOf(const QString& path);
+
+enum class OpenOutcome {
+    Opened,
+    NotRegular, // a link, a folder, a device or a pipe stands at the path; nothing was opened or created
+    Failed,     // `why` says what the system refused
+};
+
+// Opens `file` (by its file name) without ever following a link at the last component of the path, and only when
+// what it opens is a regular file. `mode` is ReadWrite, which creates the file when absent, or WriteOnly | NewOnly,
+// which creates it and fails when anything at all stands at the path; Unbuffered may be added.
+OpenOutcome OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* why);

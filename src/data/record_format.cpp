@@ -1,0 +1,368 @@
+#include "record_format.h"
+
+#include "numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <functional>
+
+// ---------------------------------------------------------------------------------------------------------------
+// The month texts
+
+namespace {
+
+// A whole number of at most `maxDigits` decimal digits without a leading zero, or -1.
+int PlainNumber(QStringView digits, int maxDigits) {
+    if (digits.isEmpty() || digits.size() > maxDigits || digits.front() == u'0')
+        return -1;
+    int value = 0;
+    for (QChar ch : digits) {
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        value = value * 10 + (ch.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+QString YearText(int year) {
+    return QString::number(year) + u'年';
+}
+
+QString MonthText(int month) {
+    return QString::number(month) + u'月';
+}
+
+bool IsMonth(const QString& yearText, const QString& monthText) {
+    if (!yearText.endsWith(u'年') || !monthText.endsWith(u'月'))
+        return false;
+    const int year = PlainNumber(QStringView(yearText).chopped(1), 4);
+    const int month = PlainNumber(QStringView(monthText).chopped(1), 2);
+    return year >= 1900 && month >= 1 && month <= 12;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+QStringList ReadFields(QStringView text) {
+    QStringList fields;
+    FieldReader reader(text);
+    QStringView field;
+    while (reader.next(&field))
+        fields.append(field.toString());
+    return fields;
+}
+
+namespace {
+
+// The trailing fields repeat the same few texts on every line: share one string instead of a copy per record.
+QString TrailingField(QStringView field) {
+    static const QString twelve = QStringLiteral("12");
+    static const QString vx = QStringLiteral("vx");
+    static const QString zero = QStringLiteral("0");
+    if (field == twelve)
+        return twelve;
+    if (field == vx)
+        return vx;
+    if (field == zero)
+        return zero;
+    return field.toString();
+}
+
+} // namespace
+
+QList<ExpenseRecord> ParseRecords(QStringView text) {
+    QList<ExpenseRecord> records;
+    // A written line is about 40 to 60 characters; a close guess saves the list from growing many times.
+    records.reserve(text.size() / 48 + 1);
+    FieldReader reader(text);
+    WalkRecords<8>(reader, std::identity(), [&records](std::array<QStringView, 8>&& f) {
+        records.append({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(),
+                        TrailingField(f[5]), TrailingField(f[6]), TrailingField(f[7])});
+    });
+    return records;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+const QString& FixedTrailingFields() {
+    static const QString fields = QStringLiteral("\"12\",\"12\",\"vx\"\r\n");
+    return fields;
+}
+
+void AppendQuoted(QString& line, const QString& field) {
+    line += u'"';
+    line += field;
+    line += u'"';
+}
+
+} // namespace
+
+// A field must hold no double quote and no line break, which the reading rule cannot carry, and only characters
+// of the code page, since the converter would write '?' for the others and silently change the record.
+FileError CheckStorable(const QString& text, const QString& path) {
+    for (QChar ch : text) {
+        if (ch == u'"' || ch == u'\r' || ch == u'\n')
+            return FileError::make(FileError::Kind::NotRepresentable, path, QString(ch));
+    }
+    const QString bad = FirstNonCp950Character(text);
+    if (!bad.isEmpty())
+        return FileError::make(FileError::Kind::NotRepresentable, path, bad);
+    return {};
+}
+
+FileError CheckRecord(const ExpenseRecord& record, const QString& path) {
+    for (const QString* field : {&record.day, &record.category, &record.content, &record.amount, &record.remark}) {
+        if (FileError error = CheckStorable(*field, path))
+            return error;
+    }
+    return {};
+}
+
+FileError EncodeChecked(const QString& text, const QString& path, QByteArray* bytes) {
+    if (!EncodeCp950(text, bytes))
+        return FileError::make(FileError::Kind::NotRepresentable, path, FirstNonCp950Character(text));
+    return {};
+}
+
+namespace {
+
+// Fields 6 to 8 carry nothing when they hold what the writers write: empty, "vx" or a small whole number. Anything
+// else came from a line with a field too few or too many in a file edited elsewhere, where the reading rule shifts
+// the next line's first field into them; a rewrite would drop it.
+bool CarriesNothing(const QString& field) {
+    if (field.isEmpty() || field == u"vx")
+        return true;
+    const qsizetype digitsFrom = field.startsWith(u'-') ? 1 : 0;
+    if (field.size() == digitsFrom || field.size() - digitsFrom > 5)
+        return false;
+    for (qsizetype i = digitsFrom; i < field.size(); ++i) {
+        if (field[i] < u'0' || field[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileError CheckTrailingFields(const ExpenseRecord& record, const QString& path) {
+    for (const QString* field : {&record.reserved1, &record.reserved2, &record.tag}) {
+        if (!CarriesNothing(*field))
+            return FileError::make(FileError::Kind::UnknownContent, path, *field);
+    }
+    return {};
+}
+
+QString RecordLine(const ExpenseRecord& record) {
+    QString line;
+    line.reserve(record.day.size() + record.category.size() + record.content.size() + record.amount.size() +
+                 record.remark.size() + 30);
+    AppendQuoted(line, record.day);
+    line += u',';
+    AppendQuoted(line, record.category);
+    line += u',';
+    AppendQuoted(line, record.content);
+    line += u',';
+    AppendQuoted(line, record.amount);
+    line += u',';
+    AppendQuoted(line, record.remark);
+    line += u',';
+    line += FixedTrailingFields();
+    return line;
+}
+
+QString CategoryLine(const QString& name) {
+    return u'"' + name + QStringLiteral("\"\r\n");
+}
+
+namespace {
+
+// The trailing fields as a delete writes them back: the small whole number each reads as ("vx" reads as 0).
+int SmallWholeNumber(const QString& field) {
+    const double value = RoundHalfEven(NumberFromText(field));
+    return int(std::clamp(value, -32768.0, 32767.0));
+}
+
+// The line of a record as a delete writes it: fields 1 to 5 as read, quoted; 6 to 8 as numbers, unquoted.
+QString DeletedFormLine(const ExpenseRecord& record) {
+    QString line;
+    for (const QString* field : {&record.day, &record.category, &record.content, &record.amount, &record.remark}) {
+        AppendQuoted(line, *field);
+        line += u',';
+    }
+    line += QString::number(SmallWholeNumber(record.reserved1));
+    line += u',';
+    line += QString::number(SmallWholeNumber(record.reserved2));
+    line += u',';
+    line += QString::number(SmallWholeNumber(record.tag));
+    line += QStringLiteral("\r\n");
+    return line;
+}
+
+// The number a delete writes back for one of fields 6 to 8, from its bytes; false for a field that carries text
+// (see CarriesNothing): empty and "vx" read as 0, a whole number of at most five digits as itself.
+bool TrailingNumber(QByteArrayView field, int* value) {
+    const qsizetype size = field.size();
+    if (size == 0 || (size == 2 && field[0] == 'v' && field[1] == 'x')) {
+        *value = 0;
+        return true;
+    }
+    const bool negative = field[0] == '-';
+    const qsizetype digits = size - (negative ? 1 : 0);
+    if (digits == 0 || digits > 5)
+        return false;
+    int number = 0;
+    for (qsizetype i = size - digits; i < size; ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return false;
+        number = number * 10 + (field[i] - '0');
+    }
+    *value = std::clamp(negative ? -number : number, -32768, 32767);
+    return true;
+}
+
+// Appends to a byte array through a pointer: a delete of a large month writes some forty pieces per record, and
+// QByteArray::append costs several times the copy itself.
+class ByteWriter {
+public:
+    ByteWriter(QByteArray& out, qsizetype capacity) : m_out(out) {
+        m_out.resize(capacity);
+        m_begin = m_out.data();
+    }
+    void put(const char* data, qsizetype size) {
+        if (size == 0)
+            return; // an empty field may have no bytes behind it at all
+        if (m_size + size > m_out.size()) {
+            m_out.resize(std::max(2 * m_out.size(), m_size + size));
+            m_begin = m_out.data();
+        }
+        std::memcpy(m_begin + m_size, data, size_t(size));
+        m_size += size;
+    }
+    void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
+    void put(int number) {
+        char digits[8];
+        put(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    }
+    void finish() { m_out.truncate(m_size); }
+
+private:
+    QByteArray& m_out;
+    char* m_begin = nullptr;
+    qsizetype m_size = 0;
+};
+
+// The length of the bytes from the opening quote of field 1 to the comma after field 5 when they read exactly
+// "f1","f2","f3","f4","f5", (as the program writes them), so that they can be copied as they stand; 0 otherwise.
+qsizetype WrittenSpan(QByteArrayView bytes, const std::array<QByteArrayView, 8>& fields) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* first = fields[0].data();
+    if (first == nullptr || first <= begin || first[-1] != '"')
+        return 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const char* at = fields[i].data();
+        if (at == nullptr)
+            return 0;
+        const char* after = at + fields[i].size(); // the closing quote, then the comma
+        if (end - after < 2 || after[0] != '"' || after[1] != ',')
+            return 0;
+        if (i < 4 && (fields[i + 1].data() != after + 3 || after[2] != '"'))
+            return 0;
+        if (i == 4)
+            return after + 2 - (first - 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
+    // Each record loses its blanks and gains quotes and numbers: a little more room than the bytes themselves.
+    ByteWriter writer(*out, bytes.size() + bytes.size() / 8 + 64);
+    // The same reading as every reader's, on the bytes themselves: the separators all lie below 40, where no byte
+    // of a double-byte character does, so a record is cut where the windows cut it, whatever bytes it holds.
+    ByteFieldReader reader(bytes);
+    qsizetype count = 0;
+    QByteArrayView carried; // what a field that must carry nothing carried, or a field with a double quote
+    bool quote = false;
+    bool ok = true;
+    const auto take = [&](const std::array<QByteArrayView, 8>& fields) -> bool {
+        int numbers[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!TrailingNumber(fields[5 + i], &numbers[i])) {
+                carried = fields[5 + i];
+                return false;
+            }
+        }
+        if (count++ == position)
+            return true;
+        if (const qsizetype span = WrittenSpan(bytes, fields); span > 0) {
+            writer.put(fields[0].data() - 1, span); // the usual case: fields 1 to 5 stand as they are written
+        } else {
+            for (std::size_t i = 0; i < 5; ++i) {
+                // Only an unquoted field can hold a double quote, and no quoted one can carry it back.
+                if (fields[i].contains('"')) {
+                    quote = true;
+                    return false;
+                }
+                writer.put("\"", 1);
+                writer.put(fields[i]);
+                writer.put("\",", 2);
+            }
+        }
+        if (numbers[0] == 12 && numbers[1] == 12 && numbers[2] == 0) {
+            writer.put("12,12,0\r\n", 9);
+            return true;
+        }
+        writer.put(numbers[0]);
+        writer.put(",", 1);
+        writer.put(numbers[1]);
+        writer.put(",", 1);
+        writer.put(numbers[2]);
+        writer.put("\r\n", 2);
+        return true;
+    };
+    // After a refusal the rest is only read through: nothing more is written.
+    WalkRecords<8>(reader, std::identity(), [&](std::array<QByteArrayView, 8>&& fields) { ok = ok && take(fields); });
+    writer.finish();
+    if (!ok) {
+        out->clear();
+        return FileError::make(FileError::Kind::UnknownContent, path,
+                               quote ? QStringLiteral("\"") : DecodeCp950(carried));
+    }
+    if (position < 0 || position >= count) {
+        out->clear();
+        return FileError::make(FileError::Kind::InvalidPosition, path);
+    }
+    return {};
+}
+
+FileError DeleteFromDecodedText(QByteArrayView old, int position, const QString& path, QByteArray* out) {
+    const QList<ExpenseRecord> records = ParseRecords(DecodeDataFile(old));
+    if (position < 0 || position >= records.size())
+        return FileError::make(FileError::Kind::InvalidPosition, path);
+    QString text;
+    for (int i = 0; i < records.size(); ++i) {
+        const ExpenseRecord& record = records[i];
+        if (FileError error = CheckTrailingFields(record, path))
+            return error;
+        if (i == position)
+            continue;
+        for (const QString* field : {&record.day, &record.category, &record.content, &record.amount, &record.remark}) {
+            if (field->contains(u'"'))
+                return FileError::make(FileError::Kind::UnknownContent, path, QStringLiteral("\""));
+        }
+        text += DeletedFormLine(record);
+    }
+    const QString lost = FirstNonCp950Character(text);
+    if (!lost.isEmpty())
+        return FileError::make(FileError::Kind::NotRepresentable, path, lost);
+    return EncodeChecked(text, path, out);
+}
