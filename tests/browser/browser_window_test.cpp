@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -716,7 +715,7 @@ void BrowserWindowTest::printsTheListAsItShows() {
     QFETCH(QList<Line>, month);
     QFETCH(int, pickAndQueryDay);
     QFETCH(QStringList, printed);
-    if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+    if (!CanReadPdf())
         QSKIP("pdftotext is needed to read the printout back");
     PrintTarget target(PrintTarget::Via::PdfFile);
     writeMonth(u"2026年12月份支出記錄"_qs, month);
