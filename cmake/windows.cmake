@@ -4,7 +4,7 @@
 enable_language(RC)
 
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
-set(XL_ICU_MAJOR ${ICU_VERSION_MAJOR})
+string(REGEX MATCH "^[0-9]+" XL_ICU_MAJOR "${ICU_VERSION}")
 get_filename_component(XL_ICU_BIN ${ICU_INCLUDE_DIR}/../bin ABSOLUTE)
 
 # Every executable in one folder, so that the tests find the stand-in font beside them as the program does.
@@ -22,10 +22,6 @@ ExternalProject_Add(xl_svg_to_ico
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/host/svg_to_ico/svg_to_ico)
-add_custom_command(OUTPUT ${XL_WIN_ICON}
-  COMMAND ${CMAKE_BINARY_DIR}/host/svg_to_ico/svg_to_ico ${CMAKE_SOURCE_DIR}/resources/app/xelorvan.svg ${XL_WIN_ICON}
-  DEPENDS xl_svg_to_ico ${CMAKE_SOURCE_DIR}/resources/app/xelorvan.svg
-  COMMENT "Drawing the program icon")
 
 # The list face's stand-in, cut to the characters of code page 950, which is all a list line can hold.
 find_file(XL_NOTO_SANS_CJK NotoSansCJK-Regular.ttc PATHS /usr/share/fonts/opentype/noto NO_CMAKE_FIND_ROOT_PATH
@@ -40,6 +36,11 @@ add_custom_target(xl_windows_font ALL DEPENDS ${XL_WIN_FONT})
 # xl_windows_program(<target>): a window program with the version resource and the icon, and the program folder.
 function(xl_windows_program target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  # In the folder of the target: Ninja knows a generated file only where its rule is.
+  add_custom_command(OUTPUT ${XL_WIN_ICON}
+    COMMAND ${CMAKE_BINARY_DIR}/host/svg_to_ico/svg_to_ico ${CMAKE_SOURCE_DIR}/resources/app/xelorvan.svg ${XL_WIN_ICON}
+    DEPENDS xl_svg_to_ico ${CMAKE_SOURCE_DIR}/resources/app/xelorvan.svg
+    COMMENT "Drawing the program icon")
   set(rc ${CMAKE_BINARY_DIR}/generated/xelorvan.rc)
   string(REPLACE "." "," XL_VERSION_COMMAS "${PROJECT_VERSION}.0.0")
   configure_file(${CMAKE_SOURCE_DIR}/resources/app/xelorvan.rc.in ${rc} @ONLY)

@@ -3,6 +3,7 @@
 #include "print_support.h"
 #include "swap_picture_button.h"
 #include "test_context.h"
+#include "under_wine.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -642,6 +643,8 @@ void BrowserWindowTest::bigMonthsAndBigResultsAreShownWhole() {
 }
 
 void BrowserWindowTest::chromeButtonsSwapTheirPictures() {
+    if (UnderWine())
+        QSKIP("Wine sends no mouse move for a pointer that the program moves (QTest::mouseMove), as Windows does");
     writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample);
     open();
     auto* minimise = child<SwapPictureButton>(u"視窗縮小"_qs);
