@@ -4,7 +4,8 @@
 ; It installs for the current user, without administrator rights, into a folder the program can write its records
 ; into. An upgrade installs over the old version; the uninstaller removes the installed files one by one and
 ; never the records beside them.
-Unicode true
+; A 64-bit installer for the 64-bit program: it needs no 32-bit layer (WoW64, or Wine's wine32).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

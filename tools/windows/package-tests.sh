@@ -65,8 +65,29 @@ zip_test() {
   sleep 0.5
   xdotool mousemove --window "$terms" $(px $((7920 + 607))) $(px $((7440 + 187))) click 1
   wait_for_file "$folder/已經同意使用條約" || { fail "accepting the terms left no marker in the program folder"; return 1; }
-  # The main menu: 6000 × 2250 twips.
-  menu="$(wait_for_window "$(px 6000)x$(px 2250)")" || { fail "no main menu after accepting the terms"; return 1; }
+  # The thanks that follow the acceptance, answered with Enter; then the main menu: 6000 × 2250 twips.
+  local box="" id
+  for _ in $(seq 60); do
+    menu="$(windows_of_size "$(px 6000)x$(px 2250)" | head -1)"
+    [ -n "$menu" ] && break
+    for id in $(xdotool search --onlyvisible --name '^Xe Lorvan$' 2>/dev/null); do
+      [ "$id" = "$terms" ] && continue
+      if [ -z "$box" ]; then
+        box="$id"
+        import -window root "$shots/zip-thanks.png"
+      fi
+      xdotool key --window "$id" Return
+    done
+    sleep 0.5
+  done
+  [ -n "$box" ] || { fail "no message after accepting the terms"; return 1; }
+  [ -n "$menu" ] || { fail "no main menu after accepting the terms"; return 1; }
+  for _ in $(seq 60); do
+    xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$terms" || break
+    sleep 0.5
+  done
+  ! xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$terms" ||
+    { fail "the terms window stayed after its acceptance"; return 1; }
   sleep 1
   import -window root "$shots/zip-main-menu.png"
   [ -d "$folder/設定" ] || { fail "the program made no settings folder beside itself"; return 1; }
