@@ -115,6 +115,13 @@ function(xl_windows_notices out)
       string(APPEND text "\n-- From Debian's package ${package} --\n\n${body}")
     endforeach()
   endforeach()
+  # Debian's copyright file of ICU sums its licence up; tools/windows/build puts ICU's own beside its libraries.
+  if(EXISTS ${XL_ICU_BIN}/../LICENSE)
+    file(READ ${XL_ICU_BIN}/../LICENSE body)
+    string(APPEND text "\n\n==============================================================================\n"
+                       "ICU's own licence file\n"
+                       "==============================================================================\n\n${body}")
+  endif()
   # The copyright files name these licences without their text.
   foreach(licence LGPL-3 LGPL-2.1 GPL-2 Apache-2.0)
     file(READ /usr/share/common-licenses/${licence} body)

@@ -44,6 +44,24 @@ wait_for_file() {
 # Twips to pixels at 96 dots per inch, as the program lays its windows out.
 px() { echo $(($1 / 15)); }
 
+# From the main menu (window id $1) into the entry window, where one record is entered and saved: category
+# 餐費, content "lunch", amount 120. The splash of the update check covers the menu's buttons for up to 10 s.
+save_a_record() {
+  local menu="$1" entry
+  sleep 12
+  xdotool mousemove --window "$menu" $(px $((360 + 1087))) $(px $((720 + 607))) mousedown 1 sleep 0.3 mouseup 1
+  entry="$(wait_for_window "$(px 11670)x$(px 8520)")" || { fail "the menu's first button opened no entry window"; return 1; }
+  sleep 3
+  # The first category of the list, the content box, the amount box, then the save button.
+  xdotool mousemove --window "$entry" $(px $((120 + 1155 + 300))) $(px $((1800 + 720 + 150))) click 1 sleep 1
+  xdotool mousemove --window "$entry" $(px $((240 + 1387))) $(px $((5040 + 230 + 157))) click 1 sleep 0.5
+  xdotool type --delay 50 lunch
+  xdotool mousemove --window "$entry" $(px $((240 + 1387))) $(px $((5760 + 240 + 172))) click 1 sleep 0.5
+  xdotool type --delay 50 120
+  sleep 0.5
+  xdotool mousemove --window "$entry" $(px $((120 + 727))) $(px $((7320 + 427))) click 1 sleep 2
+}
+
 zip_test() {
   local dir folder program terms menu
   dir="$(mktemp -d)"
@@ -52,6 +70,7 @@ zip_test() {
   folder="$dir/Xe Lorvan"
   [ -f "$folder/XeLorvan.exe" ] || { fail "the zip holds no Xe Lorvan/XeLorvan.exe"; return 1; }
   # Only what the zip holds: none of the build machine's library folders.
+  printf '"%s"\r\n' 餐費 交通 | iconv -f UTF-8 -t BIG5 >"$folder/開支種類.txt"
   (cd "$folder" && exec env -u WINEPATH wine XeLorvan.exe >/dev/null 2>&1) &
   program=$!
   cleanups+=("kill $program 2>/dev/null")
@@ -91,9 +110,51 @@ zip_test() {
   sleep 1
   import -window root "$shots/zip-main-menu.png"
   [ -d "$folder/設定" ] || { fail "the program made no settings folder beside itself"; return 1; }
+  say "zip: starts from a fresh folder, terms window, main menu"
+
+  save_a_record "$menu" || return 1
+  import -window root "$shots/zip-entry-saved.png"
   kill "$program" 2>/dev/null
   wait "$program" 2>/dev/null || true
-  say "zip: starts from a fresh folder, terms window, main menu"
+  local month
+  month="$(ls "$folder"/*月份支出記錄.txt 2>/dev/null | head -1)"
+  [ -n "$month" ] || { fail "the entry window saved no record"; return 1; }
+  linux_same_record "$month"
+}
+
+# The same record entered into the Linux program (from ./test's build) must give the same bytes.
+linux_same_record() {
+  local windows_month="$1" program="" dir home pid menu
+  for program in "$repo/build/test/src/app/XeLorvan" "$repo/build/release/src/app/XeLorvan" ""; do
+    [ -z "$program" ] || [ -x "$program" ] && break
+  done
+  if [ -z "$program" ]; then
+    say "zip: a record saved from the entry window (no Linux build to compare its bytes with: run ./test first)"
+    return 0
+  fi
+  dir="$(mktemp -d)"
+  home="$(mktemp -d)"
+  cleanups+=("rm -rf '$dir' '$home'")
+  # The program keeps its records beside itself: a copy of it in a fresh folder, the terms accepted there.
+  cp "$program" "$dir/XeLorvan"
+  touch "$dir/已經同意使用條約"
+  cp "$(dirname "$windows_month")/開支種類.txt" "$dir/"
+  local windows_display="$DISPLAY"
+  xvfb_display || { fail "no Xvfb display for the Linux program"; return 1; }
+  DISPLAY="$xl_display" QT_QPA_PLATFORM=xcb HOME="$home" XDG_RUNTIME_DIR="$home" XDG_CACHE_HOME="$home/cache" \
+    ASAN_OPTIONS=detect_leaks=0 "$dir/XeLorvan" >/dev/null 2>&1 &
+  pid=$!
+  export DISPLAY="$xl_display"
+  menu="$(wait_for_window "$(px 6000)x$(px 2250)")" || { export DISPLAY="$windows_display"; kill $pid; fail "the Linux program showed no main menu"; return 1; }
+  save_a_record "$menu"
+  export DISPLAY="$windows_display"
+  kill $pid 2>/dev/null
+  wait $pid 2>/dev/null || true
+  local linux_month="$dir/$(basename "$windows_month")"
+  [ -f "$linux_month" ] || { fail "the Linux program saved no record to compare with"; return 1; }
+  cmp -s "$windows_month" "$linux_month" ||
+    { fail "the record's bytes differ: Windows $(od -An -tx1 "$windows_month" | tr -d '\n'), Linux $(od -An -tx1 "$linux_month" | tr -d '\n')"; return 1; }
+  say "zip: a record saved from the entry window, byte for byte as the Linux program saves it ($(wc -c <"$linux_month") bytes)"
 }
 
 installer_test() {
