@@ -29,8 +29,13 @@ wine_prefix() {
       touch "$base/.xl-ready"
     fi
     if [ ! -f "$dir/.xl-ready" ]; then
-      rm -rf "$dir"
-      cp -a "$base" "$dir"
+      # Wine's libraries take 630 MB of a prefix and are never changed: the copies share them through hard links.
+      # Everything else (registry, ini files, the users' folders) is each copy's own.
+      rm -rf "$dir" "$dir.part"
+      cp -al "$base" "$dir.part"
+      find "$dir.part" -type f ! -regex '.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|ax\|msstyles\|tlb\|nls\|vxd\|ds\|com\|ttf\|fon\)' \
+        -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f"; done' _ {} +
+      mv "$dir.part" "$dir"
     fi
   )
   echo "$dir"
