@@ -16,6 +16,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
+// <windows.h> turns the name into ReplaceFileW.
+#undef ReplaceFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +48,7 @@ bool SyncToDisk(QFileDevice& file) {
     if (fd < 0)
         return false;
 #if defined(_WIN32)
-    return _commit(fd) == 0;
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
 #else
     return ::fsync(fd) == 0;
 #endif

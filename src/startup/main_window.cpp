@@ -154,8 +154,13 @@ void 主視窗::ResizeToMenu() {
 }
 
 void 主視窗::StartUp() {
-    for (const QString& name : OldUpdateMarkers())
+    for (const QString& name : OldUpdateMarkers()) {
         QFile::remove(m_ctx.markerFolder + QLatin1Char('/') + name);
+#if defined(_WIN32)
+        // Earlier versions kept them in the root of drive C; where this user may not remove them there, they stay.
+        QFile::remove(QStringLiteral("C:/") + name);
+#endif
+    }
 
     if (m_ctx.anotherCopyRunning()) {
         m_ctx.endProgram();

@@ -6,6 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
+#if defined(_WIN32)
+#include <QAbstractItemView>
+#include <QTableView>
+#endif
 #include <QStyle>
 #include <QWidget>
 #include <cmath>
@@ -137,8 +141,14 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
         group = QPalette::Inactive;
-    const QColor colour =
+    QColor colour =
         item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+#if defined(_WIN32)
+    // The Windows style draws the selection of a list in a light shade and its text in the active text colour.
+    if ((item.state & QStyle::State_Selected) && style->name() == QLatin1String("windowsvista") &&
+        qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QTableView*>(widget))
+        colour = item.palette.color(QPalette::Active, QPalette::Text);
+#endif
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect inner = textRect.adjusted(margin, 0, -margin, 0);
     const CellText& cells = CellsFor(item.font, widget);

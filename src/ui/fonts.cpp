@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "platform.h"
+
 #include <QStringList>
 
 void RegisterFontSubstitutions() {
@@ -8,9 +10,17 @@ void RegisterFontSubstitutions() {
     QStringList mono;
     mono << QStringLiteral("Noto Sans Mono CJK TC") << QStringLiteral("Noto Sans Mono CJK JP")
          << QStringLiteral("DejaVu Sans Mono");
-    QFont::insertSubstitutions(MingLiU, mono);
     QStringList serif;
     serif << QStringLiteral("Noto Serif CJK TC") << QStringLiteral("Noto Sans CJK TC") << QStringLiteral("Noto Sans CJK JP");
+#if defined(_WIN32)
+    // Windows may list its own faces under their English names only; where it has neither, the stand-in font that
+    // comes with the program takes the list face's place, and for the captions Windows' Traditional Chinese face.
+    RegisterStandInFont();
+    mono.prepend(QStringLiteral("MingLiU"));
+    serif.prepend(QStringLiteral("PMingLiU"));
+    serif << QStringLiteral("Microsoft JhengHei") << QStringLiteral("Noto Sans Mono CJK TC");
+#endif
+    QFont::insertSubstitutions(MingLiU, mono);
     QFont::insertSubstitutions(PMingLiU, serif);
 }
 

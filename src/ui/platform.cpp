@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "app_context.h"
+#include "fonts.h"
 #include "platform_download.h"
 #include "xl_config.h"
 
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -19,7 +21,12 @@ constexpr std::chrono::milliseconds NewLockAge(10);
 }
 
 SingleCopyGuard::SingleCopyGuard(const QString& programFolder) {
+#if defined(_WIN32)
+    // Windows has no runtime folder: Qt answers with the user's profile folder, no place for a lock file.
+    QString runtime;
+#else
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
     if (runtime.isEmpty()) {
         // Never the shared temporary folder: another user could hold the lock there and keep this copy from starting.
         runtime = DefaultMarkerFolder();
@@ -43,10 +50,17 @@ bool SingleCopyGuard::acquire() {
 }
 
 QString DefaultMarkerFolder() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:/");
-#else
+    // On Windows too: a user without administrator rights cannot create files in the root of drive C.
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/XeLorvan");
+}
+
+void RegisterStandInFont() {
+#if defined(_WIN32)
+    if (QFontDatabase::hasFamily(MingLiU) || QFontDatabase::hasFamily(QStringLiteral("MingLiU")))
+        return;
+    // The Windows build puts Noto Sans Mono CJK TC, cut to code page 950, into the fonts folder of the program.
+    QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/fonts/NotoSansMonoCJKtc-Regular.otf"));
 #endif
 }
 

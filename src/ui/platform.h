@@ -19,5 +19,9 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-// The per-user folder of the update markers (the root of drive C on Windows).
+// The per-user folder of the update markers: the user's cache folder.
 QString DefaultMarkerFolder();
+
+// Where the system lacks "細明體" (Windows without the Traditional Chinese fonts), the stand-in font that comes with
+// the program takes its place. Nothing elsewhere: there the installed Noto faces stand in.
+void RegisterStandInFont();

@@ -6,6 +6,7 @@
 #include "picture_button.h"
 #include "print_support.h"
 #include "test_context.h"
+#include "under_wine.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -752,6 +752,8 @@ void BrowserWindowTest::aMonthOfOneHugeLineShowsAtOnce() {
 }
 
 void BrowserWindowTest::chromeButtonsSwapTheirPictures() {
+    if (UnderWine())
+        QSKIP("Wine sends no mouse move for a pointer that the program moves (QTest::mouseMove), as Windows does");
     writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample);
     open();
     auto* minimise = child<PictureButton>(u"視窗縮小"_qs);
@@ -825,7 +827,7 @@ void BrowserWindowTest::printsTheListAsItShows() {
     QFETCH(QList<Line>, month);
     QFETCH(int, pickAndQueryDay);
     QFETCH(QStringList, printed);
-    if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+    if (!CanReadPdf())
         QSKIP("pdftotext is needed to read the printout back");
     PrintTarget target(PrintTarget::Via::PdfFile);
     writeMonth(u"2026年12月份支出記錄"_qs, month);

@@ -10,8 +10,10 @@
 #include <QTest>
 
 #include <functional>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -366,7 +368,8 @@ void RecordStoreTest::deleteFailsWhenTheTemporaryFileCannotBeMade() {
     QCOMPARE(t.readBytes(MonthName), month);
 
     // A month file that cannot be replaced: the folder refuses new entries (only when not running as root,
-    // which may write anywhere).
+    // which may write anywhere; not on Windows, where a folder's permission bits do not refuse entries).
+#if !defined(_WIN32)
     if (::geteuid() != 0) {
         TestContext ro;
         RecordStore roStore(ro.folder());
@@ -377,6 +380,7 @@ void RecordStoreTest::deleteFailsWhenTheTemporaryFileCannotBeMade() {
         QFile::setPermissions(ro.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(ro.readBytes(MonthName), month);
     }
+#endif
 }
 
 void RecordStoreTest::appendAfterACutOffLineStartsANewLine() {

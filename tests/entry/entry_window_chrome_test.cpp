@@ -103,6 +103,9 @@ void EntryChromeTest::maximiseAndRestore() {
 
 // The bare background drags the window with the pointer, except while it is maximised.
 void EntryChromeTest::dragging() {
+#if defined(_WIN32)
+    QSKIP("Windows moves the window in its own move loop, which events sent to the window do not drive");
+#endif
     TestContext tc;
     Window w(tc);
     QVERIFY(QTest::qWaitForWindowExposed(w.window));

@@ -5,6 +5,7 @@
 #include "print_panel.h"
 #include "print_support.h"
 #include "test_context.h"
+#include "under_wine.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -64,7 +65,8 @@ constexpr double MarginPoints = 300.0 / 20; // 300 twips
 // the top of the glyphs, depending on the ascent that the PDF's producer gives the face.
 bool StartsLineAt(const PrintedWord& word, double lineTop, double size) {
     const double offset = word.box.top() - lineTop;
-    return offset > -0.5 && offset < 0.35 * size;
+    // Wine gives the face an ascent of 607 where the face has 1160 (of 1000 units): the boxes start lower.
+    return offset > -0.5 && offset < (UnderWine() ? 0.6 : 0.35) * size;
 }
 
 const PrintedWord* FindWord(const PrintedPage& page, const QString& text) {

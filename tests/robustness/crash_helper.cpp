@@ -14,16 +14,34 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
 int g_log = -1;
 
+int OpenLog(const char* path) {
+#if defined(_WIN32)
+    return ::_open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+#endif
+}
+
 // Straight to the kernel with one write: a kill right after it cannot lose the line.
 void Log(const QByteArray& line) {
     const QByteArray out = line + '\n';
-    if (::write(g_log, out.constData(), size_t(out.size())) != out.size())
+#if defined(_WIN32)
+    const qsizetype written = ::_write(g_log, out.constData(), unsigned(out.size()));
+#else
+    const qsizetype written = ::write(g_log, out.constData(), size_t(out.size()));
+#endif
+    if (written != out.size())
         std::_Exit(3);
 }
 
@@ -49,7 +67,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QRandomGenerator random(quint32(QByteArray(argv[2]).toUInt()));
-    g_log = ::open(argv[3], O_WRONLY | O_CREAT | O_APPEND, 0644);
+    g_log = OpenLog(argv[3]);
     if (g_log < 0)
         return 2;
 

@@ -7,7 +7,12 @@ int RunForeignFilesTests(int argc, char** argv);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
+#if defined(_WIN32)
+    // The write faults need mount namespaces and file-size limits, which Windows does not have.
+    for (auto run : {RunForeignFilesTests})
+#else
     for (auto run : {RunWriteFaultsTests, RunForeignFilesTests})
+#endif
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -371,6 +371,9 @@ void StartupWindowTest::stackedButtons() {
 }
 
 void StartupWindowTest::dragByBackground() {
+#if defined(_WIN32)
+    QSKIP("Windows moves the window in its own move loop, which events sent to the window do not drive");
+#endif
     TestContext t;
     WriteAcceptance(t);
     WriteSettings(t, QStringLiteral("1"));

@@ -18,6 +18,10 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#if defined(_WIN32)
+#include <QDir>
+#include <qt_windows.h>
+#endif
 
 namespace {
 
@@ -594,9 +598,16 @@ void SummaryWindowTest::unreadableFileStopsTheQuery() {
     WriteCategories(tc, {QStringLiteral("餐費")});
     WriteMonth(tc, QStringLiteral("2026年"), 1, {{QStringLiteral("餐費"), QStringLiteral("5")}});
     WriteMonth(tc, QStringLiteral("2026年"), 2, {{QStringLiteral("餐費"), QStringLiteral("6")}});
+#if defined(_WIN32)
+    // Windows has no file whose reading fails for everyone: one held open without sharing refuses every reader.
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(tc.path(file)).utf16()),
+                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+#else
     // An ordinary file whose reading fails, even for the superuser.
     QVERIFY(QFile::remove(tc.path(file)));
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), tc.path(file)));
+#endif
     Window win(tc, state);
     win.choose(QStringLiteral("2026年"));
     QTRY_COMPARE(tc.messages().asked.size(), 1);
@@ -608,6 +619,9 @@ void SummaryWindowTest::unreadableFileStopsTheQuery() {
     QCOMPARE(win.watch.tablesDone, 0);
 
     // The window stays usable: once the file reads again, the next choice builds the table.
+#if defined(_WIN32)
+    CloseHandle(held);
+#endif
     QVERIFY(QFile::remove(tc.path(file)));
     if (file.startsWith(QStringLiteral("開支")))
         WriteCategories(tc, {QStringLiteral("餐費")});

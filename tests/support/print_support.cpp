@@ -8,7 +8,16 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
+#if defined(_WIN32)
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -30,23 +39,65 @@ private:
     PrinterRecord* m_record;
 };
 
-bool CupsQueueEmpty() {
+struct ToolResult {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Runs a program of the test machine; nothing when it does not end in time.
+std::optional<ToolResult> RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
+#if defined(_WIN32)
+    // Under Wine a Windows program cannot start the Linux machine's programs: tools/windows/test runs them for it
+    // and answers on the port it names.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(qEnvironmentVariableIntValue("XL_TEST_HOST_TOOLS_PORT")));
+    if (!socket.waitForConnected(5000))
+        return std::nullopt;
+    const QJsonObject request{{QStringLiteral("program"), program},
+                              {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
+                              {QStringLiteral("timeout"), timeoutMs / 1000.0}};
+    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    QElapsedTimer clock;
+    clock.start();
+    while (!socket.canReadLine() && clock.elapsed() < timeoutMs + 5000)
+        socket.waitForReadyRead(1000);
+    const QJsonObject answer = QJsonDocument::fromJson(socket.readLine()).object();
+    if (!answer.value(QStringLiteral("exit")).isDouble())
+        return std::nullopt;
+    return ToolResult{answer.value(QStringLiteral("exit")).toInt(),
+                      QByteArray::fromBase64(answer.value(QStringLiteral("output")).toString().toLatin1())};
+#else
     QProcess process;
-    process.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
-    return process.waitForFinished(10000) && process.exitCode() == 0 &&
-           process.readAllStandardOutput().trimmed().isEmpty();
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs))
+        return std::nullopt;
+    return ToolResult{process.exitCode(), process.readAllStandardOutput()};
+#endif
+}
+
+bool CupsQueueEmpty() {
+    const std::optional<ToolResult> lpstat = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, 10000);
+    return lpstat && lpstat->exitCode == 0 && lpstat->output.trimmed().isEmpty();
 }
 
 // pdftotext's output for the PDF with the given option, or nothing when it fails.
 std::optional<QString> PdfToText(const QString& option, const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {option, path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    const std::optional<ToolResult> text =
+        RunTool(QStringLiteral("pdftotext"), {option, QDir::toNativeSeparators(path), QStringLiteral("-")}, 30000);
+    if (!text || text->exitCode != 0)
         return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(text->output);
 }
 
 } // namespace
+
+bool CanReadPdf() {
+#if defined(_WIN32)
+    return qEnvironmentVariableIsSet("XL_TEST_HOST_TOOLS_PORT");
+#else
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+#endif
+}
 
 QList<PrintedPage> ReadPdf(const QString& path) {
     const std::optional<QString> xml = PdfToText(QStringLiteral("-bbox"), path);

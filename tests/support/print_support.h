@@ -27,6 +27,9 @@ struct PrintedPage {
     QList<PrintedWord> words; // in pdftotext's order
 };
 
+// Whether pdftotext can be run to read printouts back.
+bool CanReadPdf();
+
 // The words of a PDF with their boxes, per page, grouped into lines; empty when pdftotext fails. The text is
 // NFKC-normalised: pdftotext gives some characters as their Kangxi radicals.
 QList<PrintedPage> ReadPdf(const QString& path);
