@@ -1,8 +1,8 @@
 // Developer tool: shows one window of the program on a given program folder, for screenshots.
 //   xl_show_window <主視窗|A_1|A_2|總和|SETUP> <program folder>
-#include "a_1.h"
-#include "a_2.h"
 #include "app_context.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "setup_window.h"

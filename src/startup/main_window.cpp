@@ -1,9 +1,9 @@
 #include "main_window.h"
 
-#include "a_1.h"
-#include "a_2.h"
 #include "accessible.h"
 #include "app_context.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "login_panel.h"
 #include "numbers.h"
 #include "picture_button.h"

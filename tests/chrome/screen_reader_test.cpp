@@ -1,7 +1,7 @@
 // Every window as a screen reader reads it through the accessibility tree: each control that takes input has a role
 // and a name, and the main menu's pictures are buttons that a reader can press.
-#include "a_1.h"
-#include "a_2.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "login_panel.h"
 #include "main_window.h"
 #include "setup_window.h"

@@ -1,7 +1,7 @@
 // The print panel: its controls in both variants, the copies box and buttons, the orientation options, the reset
 // and the refusals that print nothing.
-#include "a_1.h"
-#include "a_2.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "print_panel.h"

@@ -1,6 +1,6 @@
 // Printouts of the print panel read back from the PDF: on the CUPS queue of the test run when there is one,
 // otherwise through a PDF file.
-#include "a_2.h"
+#include "browser_window.h"
 #include "fonts.h"
 #include "print_panel.h"
 #include "print_support.h"

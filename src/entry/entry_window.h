@@ -43,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Building (a_1.cpp).
+    // Building (entry_window.cpp).
     void BuildControls();
     void BuildDateFrame();
     void BuildEntryFrames();
@@ -53,7 +53,7 @@ private:
     void Load();
     void 視窗底圖排列();
 
-    // The form (a_1.cpp).
+    // The form (entry_window.cpp).
     void 功能選擇_Click(int index);
     void UpdateSaveButtons();
     void SetDateToToday();
@@ -67,7 +67,7 @@ private:
     void SetEntryFramesEnabled(bool enabled);
     void ShowFrames();
 
-    // The month list and its lines (a_1_lines.cpp).
+    // The month list and its lines (month_list.cpp).
     void 讀取檔案_Timer();
     void 自動排列_Timer();
     void 支出清單_Click();

@@ -1,4 +1,4 @@
-#include "a_2.h"
+#include "browser_window.h"
 
 #include "accessible.h"
 #include "app_context.h"
@@ -99,7 +99,8 @@ void A_2::BuildControls() {
         顯示選項[k] = box;
     }
 
-    紀錄清單 = MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
+    紀錄清單 =
+        MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
     // Drawn in cells, so that the columns stay in line whatever the glyph widths; it scrolls sideways over at least
     // a fixed width, and over a wider line as a whole (uniform sizes: only the first line, the header, is measured).
     紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單, HorizontalExtent));
@@ -120,7 +121,8 @@ void A_2::BuildControls() {
     查詢->setEnabled(false);
     離開 = MakePictureButton(QStringLiteral("離開"), QStringLiteral("返回"), this);
 
-    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return ListedLines(); }, this);
+    列印視窗 = new PrintPanel(
+        m_ctx, PrintPlaces(), [this] { return ListedLines(); }, this);
     m_printFrame = new KeptDrawing(列印視窗);
     m_frame = new KeptDrawing(this);
 }
@@ -262,9 +264,10 @@ void A_2::讀取檔案_Timer() {
     const MonthEntry& entry = m_entries.at(row);
     // The list was made when the window opened: the file may have gone since. The window then stays as it was.
     if (!m_store.MonthFileExists(entry.yearText, entry.monthText)) {
-        m_ctx.box().tell(QStringLiteral("問題提示"),
-                         QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
-                         MessageIcon::Exclamation);
+        m_ctx.box().tell(
+            QStringLiteral("問題提示"),
+            QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
+            MessageIcon::Exclamation);
         return;
     }
     MonthTable table;
@@ -361,7 +364,8 @@ void A_2::轉至Excel_MouseUp() {
                          MessageIcon::Critical);
         return;
     }
-    m_ctx.box().tell(title, QStringLiteral("完成記憶載入，請開啟 Excel 程式後，在表單處點擊滑鼠右鍵，貼上即可將完成轉移"),
+    m_ctx.box().tell(title,
+                     QStringLiteral("完成記憶載入，請開啟 Excel 程式後，在表單處點擊滑鼠右鍵，貼上即可將完成轉移"),
                      MessageIcon::Exclamation);
 }
 
@@ -377,7 +381,9 @@ void A_2::ShowLines(const QStringList& lines) {
     紀錄清單->addItems(lines);
 }
 
-QStringList A_2::ListedLines() const { return ListLines(紀錄清單); }
+QStringList A_2::ListedLines() const {
+    return ListLines(紀錄清單);
+}
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {
     if (OnBareBackground(this, event->position().toPoint())) {

@@ -1,4 +1,4 @@
-#include "a_1.h"
+#include "entry_window.h"
 
 #include "accessible.h"
 #include "app_context.h"
@@ -150,7 +150,8 @@ void A_1::BuildControls() {
     歷史清單框 = new HistoryBox(
         m_ctx, [this] { return 年->currentText(); }, [this] { return 開支選項->分類內容->text(); },
         [this](const QString& text) { SetWholeText(支出內容, text); }, this);
-    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return 支出顯示->Lines(); }, this);
+    列印視窗 = new PrintPanel(
+        m_ctx, PrintPlaces(), [this] { return 支出顯示->Lines(); }, this);
     m_drawing = new KeptDrawing(this);
 
     setTabOrder(開支選項->分類內容, 年);
@@ -390,7 +391,8 @@ void A_1::Load() {
         FileError error;
         const QStringList names = m_store.ReadCategories(&error);
         if (error)
-            m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message, MessageIcon::Critical);
+            m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message,
+                             MessageIcon::Critical);
         開支選項->Load(names);
     }
     視窗底圖排列();
@@ -467,9 +469,9 @@ void A_1::DateBox_Change(QComboBox* box, const QString& todayText) {
 void A_1::UpdateSaveButtons() {
     儲存->setEnabled(false);
     修改->setEnabled(false);
-    const EntryRules::SaveButtons buttons = EntryRules::SaveButtonsFor(
-        {支出金額->text(), 開支選項->分類內容->text(), 支出內容->text(), 開支選項->HasSelection(),
-         支出顯示->RecordLineSelected()});
+    const EntryRules::SaveButtons buttons =
+        EntryRules::SaveButtonsFor({支出金額->text(), 開支選項->分類內容->text(), 支出內容->text(),
+                                    開支選項->HasSelection(), 支出顯示->RecordLineSelected()});
     儲存->setEnabled(buttons.save);
     修改->setEnabled(buttons.modify);
 }
