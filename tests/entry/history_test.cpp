@@ -347,4 +347,4 @@ void TestHistory::categoryWithoutDescriptions() {
 }
 
 QTEST_MAIN(TestHistory)
-#include "test_history.moc"
+#include "history_test.moc"

@@ -332,4 +332,4 @@ void TestKeypad::pictureAndHotSpots() {
 }
 
 QTEST_MAIN(TestKeypad)
-#include "test_keypad.moc"
+#include "keypad_test.moc"
