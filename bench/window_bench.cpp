@@ -326,7 +326,7 @@ int ChildMainMenu(int argc, char** argv, const QString& folder) {
     ctx->downloader = std::make_unique<NoDownloads>();
     主視窗 window(*ctx);
     ShownReporter reporter(&window);
-    QTimer::singleShot(0, &window, [&window] { window.StartUp(); });
+    QTimer::singleShot(0, &window, [&window] { window.startUp(); });
     return QApplication::exec();
 }
 
@@ -395,7 +395,7 @@ void BenchStartUp(BenchReport& report) {
     QTemporaryDir dir;
     // A user's folder after the terms were accepted: no settings yet, a month of records.
     WriteProgramFolder(dir.path(), 10000);
-    if (WriteWholeFile(同意視窗::MarkerPath(dir.path()), "accepted\r\n"))
+    if (WriteWholeFile(同意視窗::markerPath(dir.path()), "accepted\r\n"))
         qFatal("cannot write the acceptance marker");
     std::vector<double> empty, menu;
     const int runs = 11;

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
         LoadSettings(ctx->programFolder, ctx->settings);
     主視窗 main(*ctx);
     if (name == QStringLiteral("主視窗")) {
-        QTimer::singleShot(0, &main, [&main] { main.StartUp(); });
+        QTimer::singleShot(0, &main, [&main] { main.startUp(); });
         return QApplication::exec();
     }
     SummaryState summaryState;

@@ -103,7 +103,7 @@ void ChromeTest::mainWindowPressedPictureActsOnTheNextMove() {
     t.writeBytes(QStringLiteral("設定/設定記錄.bat"), Cp950(QStringLiteral("\"1\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
                                                                            "\"\",\"\",\"\",\"\"\r\n")));
     auto menu = std::make_unique<主視窗>(t.ctx());
-    menu->StartUp();
+    menu->startUp();
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
     QWindow* window = menu->windowHandle();
     const auto& stack = close ? menu->關閉_JPG : menu->縮小_JPG;
