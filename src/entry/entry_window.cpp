@@ -387,7 +387,7 @@ void A_1::Load() {
         resize(width(), Twips(8200));
     }
     setDateToToday();
-    if (QFileInfo::exists(m_store.CategoryFilePath())) {
+    if (QFileInfo::exists(m_store.categoryFilePath())) {
         FileError error;
         const QStringList names = m_store.ReadCategories(&error);
         if (error)

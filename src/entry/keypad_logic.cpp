@@ -36,7 +36,7 @@ std::optional<Currency> KeypadLogic::toCurrency(double value) {
     constexpr double limit = 9223372036854775808.0;
     if (!(std::fabs(value) * 10000.0 < limit))
         return std::nullopt;
-    return Currency::FromDouble(value);
+    return Currency::fromDouble(value);
 }
 
 bool KeypadLogic::readsAsNumber(const QString& text) {
@@ -60,7 +60,7 @@ QString KeypadLogic::performPending(const QString& amountText) const {
                                   : __builtin_sub_overflow(m_accumulator.units(), second->units(), &units);
         if (overflow)
             return amountText;
-        return Currency::FromUnits(units).toText();
+        return Currency::fromUnits(units).toText();
     }
     case Operator::Multiply:
     case Operator::Divide: {

@@ -64,7 +64,7 @@ void MonthListFrame::layOut() {
     shownYear = m_readYear;
     shownMonth = m_readMonth;
     if (table.rows.isEmpty())
-        table.rows.append(MonthTable::TitleRow());
+        table.rows.append(MonthTable::titleRow());
     const AlignedLines aligned = AlignColumns(table, table.recordCount);
     支出清單->clear();
     支出清單->addItems(aligned.lines);
