@@ -73,7 +73,8 @@ private:
     MonthTable m_query;       // QueryTable: the result of the last query
     bool m_monthRead = false;
     bool m_listShowsQuery = false;
-    QueryValues m_values; // QueryValues
+    // QueryValues: the day, category and content of the record line last clicked, offered by the query buttons.
+    QueryValues m_values;
 
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};

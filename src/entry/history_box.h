@@ -18,8 +18,8 @@ class QListWidgetItem;
 class HistoryBox : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ReadInterval = 100;  // 讀取歷史檔案
-    static constexpr int BuildInterval = 100; // 排列歷史清單
+    static constexpr int ReadInterval = 100;  // 讀取歷史檔案: reads the month files for the history
+    static constexpr int BuildInterval = 100; // 排列歷史清單: builds the history lists from what was read
 
     // yearText: the text of the year box (年); categoryText: the text of 分類內容; setContent: puts a picked
     // description into 支出內容 (its change handling runs).

@@ -39,8 +39,10 @@ public:
     QLabel* 花費共計 = nullptr;
 
     MonthTable table;
-    QString shownYear, shownMonth; // ShownMonth
-    int selectedRecord = 0;        // SelectedRecord
+    // ShownMonth: the year and month texts the table was read with; the list's lines belong to that month file.
+    QString shownYear, shownMonth;
+    // SelectedRecord: the table row of the record line last selected in the list.
+    int selectedRecord = 0;
 
 private:
     void setTotal(const QString& caption);

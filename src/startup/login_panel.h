@@ -26,7 +26,7 @@ public:
     void drawOutlines();
 
     std::function<void(const QString& typed)> onMatched; // the typed text equals the password
-    std::function<void()> onEnd;                         // 關閉程式
+    std::function<void()> onEnd;                         // 關閉程式: the user chose to end the program
 
     QLineEdit* 輸入密碼 = nullptr;
     QPushButton* 顯示 = nullptr;
