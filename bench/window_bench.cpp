@@ -2,10 +2,10 @@
 // entry window and in the browser, laying it out, filling the list and painting the first frame; whether anything
 // keeps working once the list shows; the start-up to the main menu beside an empty Qt window (Q); and the memory
 // of the process with large months shown. Start-up and memory are measured in child processes of this program.
-#include "a_1.h"
-#include "a_2.h"
 #include "app_context.h"
 #include "bench_support.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "month_generator.h"
@@ -81,8 +81,7 @@ void RunStep(QTimer* timer) {
         qFatal("no step to run");
 }
 
-template <typename Done>
-bool ProcessUntil(Done done, int timeoutMs = 10000) {
+template <typename Done> bool ProcessUntil(Done done, int timeoutMs = 10000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
@@ -116,8 +115,8 @@ public:
         qApp->installEventFilter(this);
     }
     ~EventWatch() override { qApp->removeEventFilter(this); }
-    int events = 0;      // other than the caret's
-    qint64 lastMs = -1;  // of those
+    int events = 0;     // other than the caret's
+    qint64 lastMs = -1; // of those
     int caretBlinks = 0;
     QStringList kinds;
 
@@ -204,15 +203,16 @@ void CheckQuiet(BenchReport& report, QWidget* window, const QString& name, const
     loop.exec();
     const double cpu = CpuMs() - cpu0;
     const bool quiet = running.isEmpty() && (watch.events == 0 || watch.lastMs <= 16);
-    report.add({name + QStringLiteral(": work left after the list shows"), size,
-                QStringLiteral("%1 CPU").arg(Ms(cpu)), QString(), QStringLiteral("quiet within one frame"), quiet});
+    report.add({name + QStringLiteral(": work left after the list shows"), size, QStringLiteral("%1 CPU").arg(Ms(cpu)),
+                QString(), QStringLiteral("quiet within one frame"), quiet});
     report.note(QStringLiteral("%1 %2: in the 500 ms after the list shows: timers running: %3; caret blinks: %4; "
                                "other events: %5%6")
                     .arg(name, size, running.isEmpty() ? QStringLiteral("none") : running.join(u", "))
                     .arg(watch.caretBlinks)
                     .arg(watch.events)
-                    .arg(watch.events ? QStringLiteral(", the last at %1 ms (%2)").arg(watch.lastMs).arg(watch.kinds.join(u"; "))
-                                      : QString()));
+                    .arg(watch.events
+                             ? QStringLiteral(", the last at %1 ms (%2)").arg(watch.lastMs).arg(watch.kinds.join(u"; "))
+                             : QString()));
 }
 
 void ReportSteps(BenchReport& report, const QString& name, const QString& size, const StepTimes& t, double l,
@@ -326,7 +326,7 @@ int ChildMainMenu(int argc, char** argv, const QString& folder) {
     ctx->downloader = std::make_unique<NoDownloads>();
     主視窗 window(*ctx);
     ShownReporter reporter(&window);
-    QTimer::singleShot(0, &window, [&window] { window.StartUp(); });
+    QTimer::singleShot(0, &window, [&window] { window.startUp(); });
     return QApplication::exec();
 }
 
@@ -395,7 +395,7 @@ void BenchStartUp(BenchReport& report) {
     QTemporaryDir dir;
     // A user's folder after the terms were accepted: no settings yet, a month of records.
     WriteProgramFolder(dir.path(), 10000);
-    if (WriteWholeFile(同意視窗::MarkerPath(dir.path()), "accepted\r\n"))
+    if (WriteWholeFile(同意視窗::markerPath(dir.path()), "accepted\r\n"))
         qFatal("cannot write the acceptance marker");
     std::vector<double> empty, menu;
     const int runs = 11;
@@ -412,15 +412,16 @@ void BenchStartUp(BenchReport& report) {
     const double q = empty[empty.size() / 2];
     const double m = menu[menu.size() / 2];
     report.note(QStringLiteral("Q (an empty Qt window shown, process start included): %1").arg(Ms(q)));
-    report.add({QStringLiteral("start to the main menu (主視窗 painted)"), QStringLiteral("accepted terms, no password"),
-                Ms(m), Times(m / q, "Q"), QStringLiteral("≤ 3 Q"), m <= 3 * q});
+    report.add({QStringLiteral("start to the main menu (主視窗 painted)"),
+                QStringLiteral("accepted terms, no password"), Ms(m), Times(m / q, "Q"), QStringLiteral("≤ 3 Q"),
+                m <= 3 * q});
 }
 
 struct Memory {
-    double rss = 0;     // MB, the whole resident set
-    double peak = 0;    // MB, its highest
-    double own = 0;     // MB, anonymous memory: what this process alone holds
-    double mapped = 0;  // MB, resident pages of mapped files: libraries and fonts, shared with every program
+    double rss = 0;    // MB, the whole resident set
+    double peak = 0;   // MB, its highest
+    double own = 0;    // MB, anonymous memory: what this process alone holds
+    double mapped = 0; // MB, resident pages of mapped files: libraries and fonts, shared with every program
 };
 
 Memory MeasureChild(const QString& which, int records) {

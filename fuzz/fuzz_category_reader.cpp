@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(store.ReadCategories(&error) == names, names.join(u'|'));
     } else {
         FUZZ_CHECK(rewritten.kind == FileError::Kind::NotRepresentable, rewritten.detail);
-        const QByteArray now = ReadWholeFile(store.CategoryFilePath());
+        const QByteArray now = ReadWholeFile(store.categoryFilePath());
         FUZZ_CHECK(now == QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), QString());
     }
     return 0;

@@ -18,8 +18,7 @@ bool Storable(const QString& field) {
 }
 
 bool StorableRecord(const ExpenseRecord& r) {
-    return Storable(r.day) && Storable(r.category) && Storable(r.content) && Storable(r.amount) &&
-           Storable(r.remark);
+    return Storable(r.day) && Storable(r.category) && Storable(r.content) && Storable(r.amount) && Storable(r.remark);
 }
 
 QString Describe(const ExpenseRecord& r) {
@@ -130,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            (!ownFile && deleted.kind == FileError::Kind::NotRepresentable),
                        deleted.message);
         }
-        FUZZ_CHECK(!QFile::exists(store.TemporaryMonthFilePath(Year, Month)), QString());
+        FUZZ_CHECK(!QFile::exists(store.temporaryMonthFilePath(Year, Month)), QString());
     }
     return 0;
 }

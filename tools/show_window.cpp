@@ -1,8 +1,8 @@
 // Developer tool: shows one window of the program on a given program folder, for screenshots.
 //   xl_show_window <主視窗|A_1|A_2|總和|SETUP> <program folder>
-#include "a_1.h"
-#include "a_2.h"
 #include "app_context.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "setup_window.h"
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
         LoadSettings(ctx->programFolder, ctx->settings);
     主視窗 main(*ctx);
     if (name == QStringLiteral("主視窗")) {
-        QTimer::singleShot(0, &main, [&main] { main.StartUp(); });
+        QTimer::singleShot(0, &main, [&main] { main.startUp(); });
         return QApplication::exec();
     }
     SummaryState summaryState;

@@ -15,6 +15,6 @@ int main(int argc, char* argv[]) {
     auto ctx = MakeRealContext();
     主視窗 window(*ctx);
     // The start-up may end the program before the event loop runs (a second copy): let exec() see that exit.
-    QTimer::singleShot(0, &window, [&window] { window.StartUp(); });
+    QTimer::singleShot(0, &window, [&window] { window.startUp(); });
     return QApplication::exec();
 }

@@ -18,7 +18,7 @@ void AppendLine(QString& text, const MonthTable::Row& cells, const ShownColumns&
 
 QString ExportText(const MonthTable& month, const ShownColumns& shown) {
     QString text;
-    AppendLine(text, MonthTable::TitleRow(), shown);
+    AppendLine(text, MonthTable::titleRow(), shown);
     for (int r = std::min<int>(month.recordCount, month.rows.size()) - 1; r >= 0; --r)
         AppendLine(text, month.rows.at(r), shown);
     return text;

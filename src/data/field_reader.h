@@ -24,8 +24,7 @@
 //
 // It reads decoded text (QStringView) or the code-page-950 bytes themselves (QByteArrayView): quotes, commas,
 // blanks and line ends are all below 40, where no byte of a two-byte character ever lies, so both split alike.
-template <typename View>
-class BasicFieldReader {
+template <typename View> class BasicFieldReader {
 public:
     using ViewType = View;
 
@@ -35,7 +34,7 @@ public:
     bool next(View* field) {
         const qsizetype size = m_text.size();
         for (;;) {
-            while (m_at < size && IsBlank(at(m_at)))
+            while (m_at < size && isBlank(at(m_at)))
                 ++m_at;
             if (m_at >= size) {
                 if (!m_fieldPending)
@@ -45,7 +44,7 @@ public:
                 return true;
             }
             const char16_t c = at(m_at);
-            if (!IsLineEnd(c))
+            if (!isLineEnd(c))
                 break;
             if (m_fieldPending) {
                 m_fieldPending = false;
@@ -63,14 +62,14 @@ public:
                 ++end;
             *field = m_text.sliced(start, end - start);
             m_at = std::min(end + 1, size);
-            while (m_at < size && !IsSeparator(at(m_at)))
+            while (m_at < size && !isSeparator(at(m_at)))
                 ++m_at;
         } else {
             const qsizetype start = m_at;
-            while (m_at < size && !IsSeparator(at(m_at)))
+            while (m_at < size && !isSeparator(at(m_at)))
                 ++m_at;
             qsizetype end = m_at;
-            while (end > start && IsBlank(at(end - 1)))
+            while (end > start && isBlank(at(end - 1)))
                 --end;
             *field = m_text.sliced(start, end - start);
         }
@@ -91,9 +90,9 @@ public:
     }
 
 private:
-    static bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
-    static bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-    static bool IsSeparator(char16_t c) { return c == u',' || c == u'\r' || c == u'\n'; }
+    static bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+    static bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+    static bool isSeparator(char16_t c) { return c == u',' || c == u'\r' || c == u'\n'; }
 
     char16_t at(qsizetype i) const {
         if constexpr (std::is_same_v<View, QStringView>)

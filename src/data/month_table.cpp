@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 
-MonthTable::Row MonthTable::TitleRow() {
+MonthTable::Row MonthTable::titleRow() {
     return {QStringLiteral("日期"), QStringLiteral("類別"), QStringLiteral("開支內容"),
             QStringLiteral("金額"), QStringLiteral("備註"), QStringLiteral("累積花費")};
 }
@@ -41,16 +41,15 @@ void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table) {
     }
     table.recordCount = int(records.size());
     table.undecodable = false;
-    table.rows.append(MonthTable::TitleRow());
+    table.rows.append(MonthTable::titleRow());
 }
-
 
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
                    FileError* error) {
     // The same reading as ReadMonth, but straight into the rows: no list of records in between. This is the step
     // a window waits for at every reading.
     FileError readError;
-    const QByteArray bytes = store.ReadMonthFile(yearText, monthText, &readError);
+    const QByteArray bytes = store.readMonthFile(yearText, monthText, &readError);
     if (error)
         *error = readError;
 
@@ -69,7 +68,7 @@ int ReadMonthTable(const RecordStore& store, const QString& yearText, const QStr
         },
         &table.undecodable);
     table.recordCount = int(table.rows.size());
-    table.rows.append(MonthTable::TitleRow());
+    table.rows.append(MonthTable::titleRow());
     return table.recordCount;
 }
 

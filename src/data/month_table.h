@@ -19,13 +19,13 @@ struct MonthTable {
     // Some bytes of the month file could not be decoded: they stand as U+FFFD in the cells. The file is as it was.
     bool undecodable = false;
 
-    static Row TitleRow();
+    static Row titleRow();
 };
 
 // Fills the table from records, with running totals through NumberToText at every step.
 void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table);
 // Reads the month file into the table and returns the record count. A missing file gives 0 records. The reading
-// goes through the store, as every reading of a month does (RecordStore::ReadMonthFile).
+// goes through the store, as every reading of a month does (RecordStore::readMonthFile).
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
                    FileError* error = nullptr);
 

@@ -10,8 +10,12 @@
 
 namespace {
 
-bool IsIgnored(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsIgnored(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Gives the characters of the text one by one with blanks, tabs and line feeds skipped.
 class Reader {
@@ -212,8 +216,7 @@ qint64 ShortDecimalUnits(double value) {
     const double scaled = value * 1e4;
     const double units = std::nearbyint(scaled);
     // 10^e <= magnitude < 10^(e+1); the 15th significant digit has the weight 10^(e-14), 10^(e-10) after scaling.
-    static constexpr double Powers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
-                                        1e6,  1e7,  1e8,  1e9,  1e10};
+    static constexpr double Powers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     int e = -4;
     while (e < 10 && magnitude >= Powers[e + 5])
         ++e;
@@ -323,7 +326,7 @@ constexpr qint64 MinUnits = std::numeric_limits<qint64>::min();
 
 } // namespace
 
-std::optional<Currency> Currency::FromDoubleChecked(double value) {
+std::optional<Currency> Currency::fromDoubleChecked(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
     if (value == 0)
@@ -331,9 +334,9 @@ std::optional<Currency> Currency::FromDoubleChecked(double value) {
     // Whole numbers and amounts of a few decimals, nearly every value, need no decimal conversion: their 15
     // significant digits already end within four decimals.
     if (std::fabs(value) < 1e14 && value == std::trunc(value))
-        return FromUnits(qint64(value) * UnitsPerOne);
+        return fromUnits(qint64(value) * UnitsPerOne);
     if (const qint64 units = ShortDecimalUnits(value))
-        return FromUnits(units);
+        return fromUnits(units);
     // Round the number as its 15 significant digits read, not its binary value: 0.00015 is a little below
     // 0.00015 in binary, yet it is a half and goes to the even 0.0002, as the user who typed it expects.
     char buffer[40];
@@ -374,18 +377,20 @@ std::optional<Currency> Currency::FromDoubleChecked(double value) {
     const quint64 limit = negative ? quint64(MaxUnits) + 1 : quint64(MaxUnits);
     if (whole > limit)
         return std::nullopt;
-    return FromUnits(negative ? qint64(quint64(0) - whole) : qint64(whole));
+    return fromUnits(negative ? qint64(quint64(0) - whole) : qint64(whole));
 }
 
-Currency Currency::FromDouble(double value) {
-    if (const auto checked = FromDoubleChecked(value))
+Currency Currency::fromDouble(double value) {
+    if (const auto checked = fromDoubleChecked(value))
         return *checked;
     if (std::isnan(value))
         return {};
-    return FromUnits(value > 0 ? MaxUnits : MinUnits);
+    return fromUnits(value > 0 ? MaxUnits : MinUnits);
 }
 
-double Currency::toDouble() const { return double(m_units) / double(UnitsPerOne); }
+double Currency::toDouble() const {
+    return double(m_units) / double(UnitsPerOne);
+}
 
 QString Currency::toText() const {
     // The magnitude as unsigned, so that the smallest value has a magnitude too.
@@ -406,28 +411,28 @@ QString Currency::toText() const {
     return text;
 }
 
-std::optional<Currency> Currency::CheckedAdd(Currency a, Currency b) {
+std::optional<Currency> Currency::checkedAdd(Currency a, Currency b) {
     qint64 sum = 0;
     if (__builtin_add_overflow(a.m_units, b.m_units, &sum))
         return std::nullopt;
-    return FromUnits(sum);
+    return fromUnits(sum);
 }
 
-std::optional<Currency> Currency::CheckedSubtract(Currency a, Currency b) {
+std::optional<Currency> Currency::checkedSubtract(Currency a, Currency b) {
     qint64 difference = 0;
     if (__builtin_sub_overflow(a.m_units, b.m_units, &difference))
         return std::nullopt;
-    return FromUnits(difference);
+    return fromUnits(difference);
 }
 
 Currency operator+(Currency a, Currency b) {
-    if (const auto sum = Currency::CheckedAdd(a, b))
+    if (const auto sum = Currency::checkedAdd(a, b))
         return *sum;
-    return Currency::FromUnits(b.m_units > 0 ? MaxUnits : MinUnits);
+    return Currency::fromUnits(b.m_units > 0 ? MaxUnits : MinUnits);
 }
 
 Currency operator-(Currency a, Currency b) {
-    if (const auto difference = Currency::CheckedSubtract(a, b))
+    if (const auto difference = Currency::checkedSubtract(a, b))
         return *difference;
-    return Currency::FromUnits(b.m_units < 0 ? MaxUnits : MinUnits);
+    return Currency::fromUnits(b.m_units < 0 ? MaxUnits : MinUnits);
 }

@@ -25,10 +25,10 @@ public:
     constexpr Currency() = default;
     // Rounds to four decimals, halves to the even neighbour, judged on the number's 15 significant digits (so that
     // 0.00015 is a half, as typed, though its binary value lies a hair below). Values outside the range saturate.
-    static Currency FromDouble(double value);
+    static Currency fromDouble(double value);
     // The same rounding, but nothing for NaN or a value outside the range, for callers that must refuse it.
-    static std::optional<Currency> FromDoubleChecked(double value);
-    static constexpr Currency FromUnits(qint64 units) {
+    static std::optional<Currency> fromDoubleChecked(double value);
+    static constexpr Currency fromUnits(qint64 units) {
         Currency c;
         c.m_units = units;
         return c;
@@ -42,8 +42,8 @@ public:
     friend Currency operator+(Currency a, Currency b);
     friend Currency operator-(Currency a, Currency b);
     // Nothing when the result leaves the range.
-    static std::optional<Currency> CheckedAdd(Currency a, Currency b);
-    static std::optional<Currency> CheckedSubtract(Currency a, Currency b);
+    static std::optional<Currency> checkedAdd(Currency a, Currency b);
+    static std::optional<Currency> checkedSubtract(Currency a, Currency b);
     Currency& operator+=(Currency other) { return *this = *this + other; }
     Currency& operator-=(Currency other) { return *this = *this - other; }
     friend constexpr bool operator==(Currency a, Currency b) { return a.m_units == b.m_units; }

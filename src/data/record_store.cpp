@@ -19,7 +19,7 @@ QString RecordStore::MonthFilePath(const QString& yearText, const QString& month
     return m_folder + u'/' + yearText + monthText + QStringLiteral("份支出記錄.txt");
 }
 
-QString RecordStore::TemporaryMonthFilePath(const QString& yearText, const QString& monthText) const {
+QString RecordStore::temporaryMonthFilePath(const QString& yearText, const QString& monthText) const {
     return m_folder + u'/' + yearText + monthText + QStringLiteral("份支出記錄._txt");
 }
 
@@ -27,26 +27,26 @@ bool RecordStore::MonthFileExists(const QString& yearText, const QString& monthT
     return IsMonth(yearText, monthText) && IsFile(MonthFilePath(yearText, monthText));
 }
 
-void RecordStore::RemoveLeftoverTemporary(const QString& yearText, const QString& monthText) const {
+void RecordStore::removeLeftoverTemporary(const QString& yearText, const QString& monthText) const {
     // A delete renames its temporary file over the month file in one step, so one that is still there beside the
     // month file was left by a delete that was cut short, and holds nothing the month file lacks. Without a month
     // file it is left alone: a delete of the older kind, which removed the month file before renaming, may have
     // left the only copy of the month in it.
-    const QString temporary = TemporaryMonthFilePath(yearText, monthText);
+    const QString temporary = temporaryMonthFilePath(yearText, monthText);
     if (PathKindOf(temporary) == PathKind::Missing ||
         PathKindOf(MonthFilePath(yearText, monthText)) == PathKind::Missing)
         return;
     RemoveFile(temporary);
 }
 
-QByteArray RecordStore::ReadMonthFile(const QString& yearText, const QString& monthText, FileError* error) const {
+QByteArray RecordStore::readMonthFile(const QString& yearText, const QString& monthText, FileError* error) const {
     const QString path = MonthFilePath(yearText, monthText);
     if (!IsMonth(yearText, monthText)) {
         if (error)
             *error = InvalidMonthError(path, yearText, monthText);
         return {};
     }
-    RemoveLeftoverTemporary(yearText, monthText);
+    removeLeftoverTemporary(yearText, monthText);
     return ReadWholeFile(path, error);
 }
 
@@ -56,14 +56,14 @@ FileError RecordStore::AppendRecord(const QString& yearText, const QString& mont
         return InvalidMonthError(path, yearText, monthText);
     if (FileError error = CheckRecord(record, path))
         return error;
-    RemoveLeftoverTemporary(yearText, monthText);
+    removeLeftoverTemporary(yearText, monthText);
     return AppendToFile(path, RecordLine(record), *m_faults);
 }
 
 QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QString& monthText, FileError* error,
                                             bool* undecodable) const {
     // Straight from the bytes, as the month table reads them: a field that repeats is decoded once and shared.
-    const QByteArray bytes = ReadMonthFile(yearText, monthText, error);
+    const QByteArray bytes = readMonthFile(yearText, monthText, error);
     QList<ExpenseRecord> records;
     records.reserve(bytes.size() / 40 + 1);
     ForEachRecord<8>(
@@ -92,7 +92,7 @@ FileError RecordStore::RewriteMonth(const QString& yearText, const QString& mont
     QByteArray bytes;
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
-    RemoveLeftoverTemporary(yearText, monthText);
+    removeLeftoverTemporary(yearText, monthText);
     return WriteWholeFile(path, bytes, *m_faults);
 }
 
@@ -121,13 +121,15 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
                                                                    : DeleteFromDecodedText(old, position, path, &bytes);
     if (error)
         return error;
-    return WriteThroughTemporary(TemporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults);
+    return WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults);
 }
 
-QString RecordStore::CategoryFilePath() const { return m_folder + QStringLiteral("/開支種類.txt"); }
+QString RecordStore::categoryFilePath() const {
+    return m_folder + QStringLiteral("/開支種類.txt");
+}
 
 QStringList RecordStore::ReadCategories(FileError* error) const {
-    const QByteArray bytes = ReadWholeFile(CategoryFilePath(), error);
+    const QByteArray bytes = ReadWholeFile(categoryFilePath(), error);
     const QString text = DecodeDataFile(bytes);
     QStringList names;
     QSet<QStringView> seen;
@@ -143,14 +145,14 @@ QStringList RecordStore::ReadCategories(FileError* error) const {
 }
 
 FileError RecordStore::AppendCategory(const QString& name) {
-    const QString path = CategoryFilePath();
+    const QString path = categoryFilePath();
     if (FileError error = CheckStorable(name, path))
         return error;
     return AppendToFile(path, CategoryLine(name), *m_faults);
 }
 
 FileError RecordStore::RewriteCategories(const QStringList& names) {
-    const QString path = CategoryFilePath();
+    const QString path = categoryFilePath();
     QString text;
     for (const QString& name : names) {
         if (FileError error = CheckStorable(name, path))

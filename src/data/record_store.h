@@ -22,14 +22,14 @@ public:
     // "<folder>/<year text><month text>份支出記錄.txt", e.g. year text "2006年", month text "3月".
     QString MonthFilePath(const QString& yearText, const QString& monthText) const;
     // The file that a delete writes before it takes the month file's place ("…份支出記錄._txt").
-    QString TemporaryMonthFilePath(const QString& yearText, const QString& monthText) const;
+    QString temporaryMonthFilePath(const QString& yearText, const QString& monthText) const;
     // Ordinary files only: a folder of that name is no month file, and texts that name no month have none.
     bool MonthFileExists(const QString& yearText, const QString& monthText) const;
 
     // The bytes of the month file, as every reading of a month takes them; a missing file gives none and no error.
     // Reading a month is also what clears a temporary file that a delete cut short left beside it (it is never
     // read); reading creates nothing.
-    QByteArray ReadMonthFile(const QString& yearText, const QString& monthText, FileError* error = nullptr) const;
+    QByteArray readMonthFile(const QString& yearText, const QString& monthText, FileError* error = nullptr) const;
 
     // Adds one line at the end, creating the file when absent. Refuses text outside code page 950.
     FileError AppendRecord(const QString& yearText, const QString& monthText, const ExpenseRecord& record);
@@ -44,14 +44,14 @@ public:
     // lines end in 12,12,0.
     FileError DeleteRecordAt(const QString& yearText, const QString& monthText, int position);
 
-    QString CategoryFilePath() const; // "<folder>/開支種類.txt"
+    QString categoryFilePath() const; // "<folder>/開支種類.txt"
     // The names in file order; empty names and repeats (compared exactly) skipped; no file gives an empty list.
     QStringList ReadCategories(FileError* error = nullptr) const;
     FileError AppendCategory(const QString& name);
     FileError RewriteCategories(const QStringList& names);
 
 private:
-    void RemoveLeftoverTemporary(const QString& yearText, const QString& monthText) const;
+    void removeLeftoverTemporary(const QString& yearText, const QString& monthText) const;
 
     QString m_folder;
     const FileFaults* m_faults;

@@ -21,7 +21,7 @@ CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks
     : FrameBox(QStringLiteral("開支種類 選擇"), parent, Style::Blue), m_store(store), m_messages(messages),
       m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("開支選項"));
-    BuildControls();
+    buildControls();
     connect(分類內容, &QLineEdit::textChanged, this, [this] { 分類內容_Change(); });
     connect(分類清單, &QListWidget::itemSelectionChanged, this, [this] { 分類清單_Click(); });
     connect(新增類, &QPushButton::clicked, this, [this] { 新增類_Click(); });
@@ -31,7 +31,7 @@ CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks
     SetUpStep(儲存種類, QStringLiteral("儲存種類"), 儲存種類Interval, this, [this] { 儲存種類_Timer(); });
 }
 
-void CategoryFrame::BuildControls() {
+void CategoryFrame::buildControls() {
     setGeometry(TwipsRect(120, 1800, 3015, 3135));
     auto* label = new QLabel(QStringLiteral("新增種類名"), this);
     label->setObjectName(QStringLiteral("新增種類名"));
@@ -87,7 +87,7 @@ void CategoryFrame::BuildControls() {
     });
 }
 
-void CategoryFrame::Load(const QStringList& names) {
+void CategoryFrame::load(const QStringList& names) {
     QStringList kept;
     for (const QString& name : names)
         if (!name.isEmpty() && !kept.contains(name))
@@ -95,14 +95,16 @@ void CategoryFrame::Load(const QStringList& names) {
     分類清單->addItems(kept);
 }
 
-bool CategoryFrame::HasSelection() const { return !分類清單->selectedItems().isEmpty(); }
+bool CategoryFrame::hasSelection() const {
+    return !分類清單->selectedItems().isEmpty();
+}
 
-QString CategoryFrame::SelectedName() const {
+QString CategoryFrame::selectedName() const {
     const auto selected = 分類清單->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-QStringList CategoryFrame::Names() const {
+QStringList CategoryFrame::names() const {
     QStringList names;
     for (int i = 0; i < 分類清單->count(); ++i)
         names.append(分類清單->item(i)->text());
@@ -129,16 +131,16 @@ void CategoryFrame::分類內容_Click() {
 void CategoryFrame::分類清單_Click() {
     if (m_hooks.hideHistory)
         m_hooks.hideHistory();
-    分類內容->setText(SelectedName());
+    分類內容->setText(selectedName());
     const auto selected = 分類清單->selectedItems();
     刪除類->setEnabled(!selected.isEmpty());
-    EnableMoves();
+    enableMoves();
     m_hooks.updateSaveButtons();
     if (!selected.isEmpty() && m_hooks.focusContentIfEmpty)
         m_hooks.focusContentIfEmpty();
 }
 
-void CategoryFrame::EnableMoves() {
+void CategoryFrame::enableMoves() {
     上->setEnabled(false);
     下->setEnabled(false);
     const auto selected = 分類清單->selectedItems();
@@ -167,8 +169,8 @@ void CategoryFrame::刪除類_Click() {
     const auto selected = 分類清單->selectedItems();
     if (selected.isEmpty())
         return;
-    if (!m_messages.askYesNo(QStringLiteral("刪除分類資料"), EntryRules::DeleteCategoryQuestion(selected.first()->text()),
-                             MessageIcon::Question))
+    if (!m_messages.askYesNo(QStringLiteral("刪除分類資料"),
+                             EntryRules::DeleteCategoryQuestion(selected.first()->text()), MessageIcon::Question))
         return;
     const int row = 分類清單->row(selected.first());
     delete 分類清單->takeItem(row);
@@ -177,11 +179,15 @@ void CategoryFrame::刪除類_Click() {
     儲存種類.start();
 }
 
-void CategoryFrame::上_Click() { MoveSelected(-1); }
+void CategoryFrame::上_Click() {
+    moveSelected(-1);
+}
 
-void CategoryFrame::下_Click() { MoveSelected(1); }
+void CategoryFrame::下_Click() {
+    moveSelected(1);
+}
 
-void CategoryFrame::MoveSelected(int step) {
+void CategoryFrame::moveSelected(int step) {
     const auto selected = 分類清單->selectedItems();
     if (selected.isEmpty())
         return;
@@ -200,12 +206,12 @@ void CategoryFrame::MoveSelected(int step) {
 
 void CategoryFrame::儲存種類_Timer() {
     儲存種類.stop();
-    if (const FileError error = m_store.RewriteCategories(Names())) {
+    if (const FileError error = m_store.RewriteCategories(names())) {
         m_messages.tell(QString(), QStringLiteral("無法寫入開支種類檔，種類的更動沒有存檔。\n") + error.message,
                         MessageIcon::Critical);
     } else {
         分類內容->clear();
     }
-    EnableMoves();
+    enableMoves();
     刪除類->setEnabled(false);
 }

@@ -29,10 +29,10 @@ public:
     CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent);
 
     // Fills the list from the names read: empty names and repeats are skipped.
-    void Load(const QStringList& names);
-    bool HasSelection() const;
-    QString SelectedName() const;
-    QStringList Names() const;
+    void load(const QStringList& names);
+    bool hasSelection() const;
+    QString selectedName() const;
+    QStringList names() const;
 
     QLineEdit* 分類內容 = nullptr;
     QListWidget* 分類清單 = nullptr;
@@ -44,7 +44,7 @@ public:
     static constexpr int 儲存種類Interval = 80;
 
 private:
-    void BuildControls();
+    void buildControls();
     void 分類內容_Change();
     void 分類內容_Click();
     void 分類清單_Click();
@@ -53,9 +53,9 @@ private:
     void 上_Click();
     void 下_Click();
     // Swaps the selected name with its neighbour `step` rows away, when there is one.
-    void MoveSelected(int step);
+    void moveSelected(int step);
     void 儲存種類_Timer();
-    void EnableMoves();
+    void enableMoves();
 
     RecordStore& m_store;
     Messages& m_messages;

@@ -22,7 +22,9 @@ bool IsAmountNumber(QStringView text) {
     return digits > 0;
 }
 
-bool AmountCharacterPasses(QChar ch) { return (ch >= u'0' && ch <= u'9') || ch == u'.'; }
+bool AmountCharacterPasses(QChar ch) {
+    return (ch >= u'0' && ch <= u'9') || ch == u'.';
+}
 
 QString SafeEntryText(QStringView text) {
     QString kept;
@@ -58,9 +60,13 @@ QStringList YearItems(int currentYear) {
     return items;
 }
 
-QString DayText(int day) { return QString::number(day) + u'日'; }
+QString DayText(int day) {
+    return QString::number(day) + u'日';
+}
 
-QString SavedMessage(const QString& content) { return QStringLiteral("完成 [ ") + content + QStringLiteral(" ] 資料紀錄"); }
+QString SavedMessage(const QString& content) {
+    return QStringLiteral("完成 [ ") + content + QStringLiteral(" ] 資料紀錄");
+}
 
 QString DeleteLineQuestion(const QString& content) {
     return QStringLiteral("是否刪除 [ ") + content + QStringLiteral(" ] 的開支出記錄嗎?");
@@ -106,7 +112,9 @@ QString NoneFoundLine(const QString& yearText, const QString& monthText) {
     return QStringLiteral("查無 ") + yearText + monthText + QStringLiteral("份 支出記錄");
 }
 
-QString TotalCaption(Currency total) { return QStringLiteral("支出共計 ") + total.toText() + QStringLiteral(" 元"); }
+QString TotalCaption(Currency total) {
+    return QStringLiteral("支出共計 ") + total.toText() + QStringLiteral(" 元");
+}
 
 QString ListFrameCaption(const QString& yearText, const QString& monthText) {
     return yearText + monthText + QStringLiteral("份 支出清單");
@@ -115,12 +123,16 @@ QString ListFrameCaption(const QString& yearText, const QString& monthText) {
 Currency MonthTotal(const MonthTable& table) {
     Currency total;
     for (int row = 0; row < table.recordCount && row < table.rows.size(); ++row)
-        total += Currency::FromDouble(NumberFromText(table.rows[row][3]));
+        total += Currency::fromDouble(NumberFromText(table.rows[row][3]));
     return total;
 }
 
-bool CanMoveUp(int position) { return position > 1; }
-bool CanMoveDown(int position, int lineCount) { return position > 0 && position < lineCount - 1; }
+bool CanMoveUp(int position) {
+    return position > 1;
+}
+bool CanMoveDown(int position, int lineCount) {
+    return position > 0 && position < lineCount - 1;
+}
 
 QList<ExpenseRecord> RecordsOf(const MonthTable& table) {
     QList<ExpenseRecord> records;

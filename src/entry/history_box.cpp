@@ -41,7 +41,7 @@ public:
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
 
-        const QFont font = FittingFont(look.font, look.rect.height());
+        const QFont font = fittingFont(look.font, look.rect.height());
         const QFontMetrics metrics(font);
         const QRect ink = metrics.tightBoundingRect(QStringLiteral("國"));
         const int baseline = look.rect.top() + (look.rect.height() - ink.height()) / 2 - ink.top();
@@ -56,7 +56,7 @@ public:
 
 private:
     // The list's font, or a smaller size of it whose characters leave a pixel free above and below in the line.
-    QFont FittingFont(const QFont& font, int lineHeight) const {
+    QFont fittingFont(const QFont& font, int lineHeight) const {
         if (m_fitted && m_fittedFor == font && m_fittedHeight == lineHeight)
             return *m_fitted;
         QFont fitted = font;
@@ -81,11 +81,11 @@ HistoryBox::HistoryBox(AppContext& ctx, std::function<QString()> yearText, std::
       m_setContent(std::move(setContent)) {
     setObjectName(QStringLiteral("歷史清單框"));
     setGeometry(TwipsRect(HistoryBoxLeft, 4440, 3495, 1080));
-    BuildControls();
+    buildControls();
     hide();
 }
 
-void HistoryBox::BuildControls() {
+void HistoryBox::buildControls() {
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, BoxBackground);
 
@@ -113,7 +113,7 @@ void HistoryBox::BuildControls() {
     SetUpStep(排列歷史清單, QStringLiteral("排列歷史清單"), BuildInterval, this, &HistoryBox::排列歷史清單_Timer);
 }
 
-void HistoryBox::ContentClicked() {
+void HistoryBox::contentClicked() {
     raise();
     const QString category = m_categoryText();
     if (m_historyMark == QStringLiteral("0"))
@@ -124,7 +124,7 @@ void HistoryBox::ContentClicked() {
         show();
 }
 
-void HistoryBox::MarkStale() {
+void HistoryBox::markStale() {
     m_historyMark = QStringLiteral("0");
 }
 
@@ -161,8 +161,8 @@ void HistoryBox::排列歷史清單_Timer() {
     歷史清單[1]->addItems(columns.right);
 
     const HistoryLayout layout = LayoutHistory(
-        int(columns.left.size()), WidestItemTwips(columns.left), int(columns.right.size()),
-        WidestItemTwips(columns.right), PixelsToTwips(歷史清單[0]->height()), PixelsToTwips(歷史清單[1]->height()));
+        int(columns.left.size()), widestItemTwips(columns.left), int(columns.right.size()),
+        widestItemTwips(columns.right), PixelsToTwips(歷史清單[0]->height()), PixelsToTwips(歷史清單[1]->height()));
     歷史清單[0]->setGeometry(TwipsRect(layout.left.x(), layout.left.y(), layout.left.width(), layout.left.height()));
     if (!columns.right.isEmpty()) {
         歷史清單[1]->setGeometry(
@@ -173,7 +173,7 @@ void HistoryBox::排列歷史清單_Timer() {
     m_drawing->drawFrame({{0, OuterOutline}, {15, InnerOutline}});
 }
 
-int HistoryBox::WidestItemTwips(const QStringList& items) const {
+int HistoryBox::widestItemTwips(const QStringList& items) const {
     const QFontMetrics metrics(歷史清單[0]->font());
     int widest = 0;
     for (const QString& item : items)

@@ -18,8 +18,8 @@ class QListWidgetItem;
 class HistoryBox : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ReadInterval = 100;  // 讀取歷史檔案
-    static constexpr int BuildInterval = 100; // 排列歷史清單
+    static constexpr int ReadInterval = 100;  // 讀取歷史檔案: reads the month files for the history
+    static constexpr int BuildInterval = 100; // 排列歷史清單: builds the history lists from what was read
 
     // yearText: the text of the year box (年); categoryText: the text of 分類內容; setContent: puts a picked
     // description into 支出內容 (its change handling runs).
@@ -27,23 +27,23 @@ public:
                std::function<void(const QString&)> setContent, QWidget* parent);
 
     // Click of 支出內容.
-    void ContentClicked();
+    void contentClicked();
     // After every saved line: the next click reads the month files again.
-    void MarkStale();
+    void markStale();
 
     // "0" until the table has been read and holds an entry, then "1".
-    const QString& HistoryMark() const { return m_historyMark; }
+    const QString& historyMark() const { return m_historyMark; }
     const QList<HistoryEntry>& table() const { return m_table; }
     QListWidget* list(int index) const { return 歷史清單.at(size_t(index)); }
     QTimer& readTimer() { return 讀取歷史檔案; }
     QTimer& buildTimer() { return 排列歷史清單; }
 
 private:
-    void BuildControls();
+    void buildControls();
     void 讀取歷史檔案_Timer();
     void 排列歷史清單_Timer();
     void 歷史清單_DblClick(QListWidgetItem* item);
-    int WidestItemTwips(const QStringList& items) const;
+    int widestItemTwips(const QStringList& items) const;
 
     AppContext& m_ctx;
     std::function<QString()> m_yearText;

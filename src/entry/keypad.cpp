@@ -78,21 +78,21 @@ Keypad::Keypad(QLineEdit* amountBox, QLineEdit* remarkBox, QWidget* parent)
     setGeometry(TwipsRect(960, 6360, KeypadWidth, KeypadHeight));
     m_picture = SvgPixmap(QStringLiteral(":/entry/keypad.svg"), size());
     setMouseTracking(true);
-    BuildHotSpots();
+    buildHotSpots();
     LimitTyping(m_amount, AmountTypingLimit);
     hide();
 }
 
-QRect Keypad::HotSpotTwips(int index) {
+QRect Keypad::hotSpotTwips(int index) {
     const auto& p = HotSpotPlaces.at(size_t(index));
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Keypad::BuildHotSpots() {
+void Keypad::buildHotSpots() {
     for (int i = 0; i < KeyCount; ++i) {
         auto* spot = new QLabel(this);
         spot->setObjectName(QStringLiteral("數字按鈕(%1)").arg(i));
-        const QRect t = HotSpotTwips(i);
+        const QRect t = hotSpotTwips(i);
         spot->setGeometry(TwipsRect(t.x(), t.y(), t.width(), t.height()));
         spot->setToolTip(ToolTipOf(i));
         spot->setMouseTracking(true);
@@ -101,24 +101,26 @@ void Keypad::BuildHotSpots() {
     }
 }
 
-void Keypad::ShowReset() {
-    m_logic.Reset();
+void Keypad::showReset() {
+    m_logic.reset();
     raise();
     show();
 }
 
-void Keypad::HideKeypad() { hide(); }
+void Keypad::hideKeypad() {
+    hide();
+}
 
-void Keypad::PressKey(int index) {
+void Keypad::pressKey(int index) {
     if (index >= 0 && index <= 9) {
-        if (m_logic.TakeStartNewNumber())
+        if (m_logic.takeStartNewNumber())
             m_amount->clear();
-        InsertAtCaret(QString::number(index));
+        insertAtCaret(QString::number(index));
         return;
     }
     switch (index) {
     case Point:
-        InsertAtCaret(QStringLiteral("."));
+        insertAtCaret(QStringLiteral("."));
         break;
     case Delete:
         if (!m_amount->text().isEmpty())
@@ -126,21 +128,21 @@ void Keypad::PressKey(int index) {
         break;
     case Clear:
         m_amount->clear();
-        m_logic.Reset();
+        m_logic.reset();
         break;
     case Add:
     case Subtract:
     case Multiply:
     case Divide:
-        WriteAmount(m_logic.PressOperator(OperatorOf(index), m_amount->text()));
+        writeAmount(m_logic.pressOperator(OperatorOf(index), m_amount->text()));
         break;
     case Confirm:
-        WriteAmount(m_logic.Confirm(m_amount->text()));
+        writeAmount(m_logic.confirm(m_amount->text()));
         if (m_remark->text().isEmpty())
             m_remark->setFocus(Qt::OtherFocusReason);
         hide();
         // The keypad opens next time without a stale outline, as no key counts as lit.
-        EraseDrawing();
+        eraseDrawing();
         m_lit.fill(false);
         break;
     default:
@@ -148,7 +150,7 @@ void Keypad::PressKey(int index) {
     }
 }
 
-void Keypad::InsertAtCaret(const QString& text) {
+void Keypad::insertAtCaret(const QString& text) {
     // Like typing: the selection is replaced, and the text may not grow beyond the typing limit.
     const qsizetype after = m_amount->text().size() - m_amount->selectedText().size() + text.size();
     if (after > AmountTypingLimit)
@@ -156,37 +158,39 @@ void Keypad::InsertAtCaret(const QString& text) {
     m_amount->insert(text);
 }
 
-void Keypad::WriteAmount(const QString& text) { SetWholeText(m_amount, text); }
+void Keypad::writeAmount(const QString& text) {
+    SetWholeText(m_amount, text);
+}
 
 // Hover and press looks --------------------------------------------------------------------------------------
 
 void Keypad::數字按鈕_MouseMove(int index) {
     if (m_lit.at(size_t(index)))
         return;
-    EraseDrawing();
+    eraseDrawing();
     // Erasing took away every other outline, so no other hot-spot counts as lit any more.
     m_lit.fill(false);
-    DrawOutline(index, false);
+    drawOutline(index, false);
     m_lit.at(size_t(index)) = true;
 }
 
 void Keypad::數字按鈕_MouseDown(int index) {
     if (m_lit.at(size_t(index)))
-        DrawOutline(index, true);
+        drawOutline(index, true);
 }
 
 void Keypad::數字框_MouseMove() {
-    EraseDrawing();
+    eraseDrawing();
     m_lit.fill(false);
 }
 
-void Keypad::DrawOutline(int index, bool pressed) {
+void Keypad::drawOutline(int index, bool pressed) {
     m_outlined = index;
     m_pressedLook = pressed;
     update();
 }
 
-void Keypad::EraseDrawing() {
+void Keypad::eraseDrawing() {
     if (m_outlined < 0)
         return;
     m_outlined = -1;
@@ -199,7 +203,7 @@ void Keypad::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, m_picture);
     if (m_outlined < 0)
         return;
-    const QRect t = HotSpotTwips(m_outlined);
+    const QRect t = hotSpotTwips(m_outlined);
     const int l = Twips(t.x()), top = Twips(t.y()), r = Twips(t.x() + t.width()), b = Twips(t.y() + t.height());
     const QColor& topLeft = m_pressedLook ? RaisedDark : RaisedLight;
     const QColor& bottomRight = m_pressedLook ? RaisedLight : RaisedDark;
@@ -230,7 +234,7 @@ bool Keypad::eventFilter(QObject* watched, QEvent* event) {
             數字按鈕_MouseDown(i);
             return true;
         case QEvent::MouseButtonRelease:
-            PressKey(i);
+            pressKey(i);
             return true;
         default:
             return false;

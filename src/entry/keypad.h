@@ -28,22 +28,22 @@ public:
     Keypad(QLineEdit* amountBox, QLineEdit* remarkBox, QWidget* parent);
 
     // Resets the arithmetic state, shows the keypad and brings it to the front.
-    void ShowReset();
-    // Hides the keypad without computing; the arithmetic state stays until the next ShowReset().
-    void HideKeypad();
+    void showReset();
+    // Hides the keypad without computing; the arithmetic state stays until the next showReset().
+    void hideKeypad();
 
     // The key function of hot-spot `index`, as its MouseUp runs it.
-    void PressKey(int index);
+    void pressKey(int index);
 
     const KeypadLogic& logic() const { return m_logic; }
     QLabel* hotSpot(int index) const { return 數字按鈕.at(size_t(index)); }
     // Places of the hot-spots in twips: left, top, width, height.
-    static QRect HotSpotTwips(int index);
+    static QRect hotSpotTwips(int index);
 
     // What is drawn over the picture: the hot-spot outlined (-1 for none) and whether in its pressed look.
-    int OutlinedKey() const { return m_outlined; }
-    bool PressedLook() const { return m_pressedLook; }
-    bool HoverLit(int index) const { return m_lit.at(size_t(index)); }
+    int outlinedKey() const { return m_outlined; }
+    bool pressedLook() const { return m_pressedLook; }
+    bool hoverLit(int index) const { return m_lit.at(size_t(index)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,15 +51,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildHotSpots();
+    void buildHotSpots();
     void 數字按鈕_MouseMove(int index);
     void 數字按鈕_MouseDown(int index);
     void 數字框_MouseMove();
-    void DrawOutline(int index, bool pressed);
-    void EraseDrawing();
+    void drawOutline(int index, bool pressed);
+    void eraseDrawing();
 
-    void InsertAtCaret(const QString& text);
-    void WriteAmount(const QString& text);
+    void insertAtCaret(const QString& text);
+    void writeAmount(const QString& text);
 
     QLineEdit* m_amount;
     QLineEdit* m_remark;

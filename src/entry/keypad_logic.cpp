@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-QString KeypadLogic::OperatorText(Operator op) {
+QString KeypadLogic::operatorText(Operator op) {
     switch (op) {
     case Operator::Add:
         return QStringLiteral("加");
@@ -19,40 +19,39 @@ QString KeypadLogic::OperatorText(Operator op) {
     return {};
 }
 
-void KeypadLogic::Reset() {
+void KeypadLogic::reset() {
     m_pending = Operator::None;
     m_accumulator = Currency();
     m_startNewNumber = false;
 }
 
-bool KeypadLogic::TakeStartNewNumber() {
+bool KeypadLogic::takeStartNewNumber() {
     const bool start = m_startNewNumber;
     m_startNewNumber = false;
     return start;
 }
 
-std::optional<Currency> KeypadLogic::ToCurrency(double value) {
+std::optional<Currency> KeypadLogic::toCurrency(double value) {
     // 2^63 ten-thousandths; the comparison is false for NaN too.
     constexpr double limit = 9223372036854775808.0;
     if (!(std::fabs(value) * 10000.0 < limit))
         return std::nullopt;
-    return Currency::FromDouble(value);
+    return Currency::fromDouble(value);
 }
 
-bool KeypadLogic::ReadsAsNumber(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+bool KeypadLogic::readsAsNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
     return number.match(text).hasMatch();
 }
 
-QString KeypadLogic::PerformPending(const QString& amountText) const {
+QString KeypadLogic::performPending(const QString& amountText) const {
     if (m_pending == Operator::None || m_startNewNumber)
         return amountText;
     const double operand = NumberFromText(amountText);
     switch (m_pending) {
     case Operator::Add:
     case Operator::Subtract: {
-        const std::optional<Currency> second = ToCurrency(operand);
+        const std::optional<Currency> second = toCurrency(operand);
         if (!second)
             return amountText;
         qint64 units = 0;
@@ -61,17 +60,17 @@ QString KeypadLogic::PerformPending(const QString& amountText) const {
                                   : __builtin_sub_overflow(m_accumulator.units(), second->units(), &units);
         if (overflow)
             return amountText;
-        return Currency::FromUnits(units).toText();
+        return Currency::fromUnits(units).toText();
     }
     case Operator::Multiply:
     case Operator::Divide: {
         if (m_pending == Operator::Divide && operand == 0)
             return amountText;
-        const double result = m_pending == Operator::Multiply ? m_accumulator.toDouble() * operand
-                                                              : m_accumulator.toDouble() / operand;
+        const double result =
+            m_pending == Operator::Multiply ? m_accumulator.toDouble() * operand : m_accumulator.toDouble() / operand;
         // A result that the next step could not take as its first operand fails like a division by zero, so
         // that no later step silently works on an older value.
-        if (!ToCurrency(result))
+        if (!toCurrency(result))
             return amountText;
         return NumberToText(result);
     }
@@ -81,21 +80,21 @@ QString KeypadLogic::PerformPending(const QString& amountText) const {
     return amountText;
 }
 
-QString KeypadLogic::PressOperator(Operator op, const QString& amountText) {
-    const QString shown = PerformPending(amountText);
-    if (const std::optional<Currency> value = ToCurrency(NumberFromText(shown)))
+QString KeypadLogic::pressOperator(Operator op, const QString& amountText) {
+    const QString shown = performPending(amountText);
+    if (const std::optional<Currency> value = toCurrency(NumberFromText(shown)))
         m_accumulator = *value;
     m_pending = op;
     m_startNewNumber = true;
     return shown;
 }
 
-QString KeypadLogic::Confirm(const QString& amountText) {
-    QString shown = PerformPending(amountText);
-    if (ReadsAsNumber(shown)) {
-        if (const std::optional<Currency> value = ToCurrency(NumberFromText(shown)))
+QString KeypadLogic::confirm(const QString& amountText) {
+    QString shown = performPending(amountText);
+    if (readsAsNumber(shown)) {
+        if (const std::optional<Currency> value = toCurrency(NumberFromText(shown)))
             shown = value->toText();
     }
-    Reset();
+    reset();
     return shown;
 }

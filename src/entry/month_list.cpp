@@ -1,14 +1,23 @@
 #include "month_list.h"
 
+#include "app_context.h"
+#include "category_frame.h"
 #include "cell_text.h"
 #include "entry_rules.h"
+#include "entry_widgets.h"
+#include "entry_window.h"
 #include "fonts.h"
+#include "keypad.h"
 #include "list_text.h"
+#include "picture_button.h"
 #include "twips.h"
 #include "window_frame.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支出清單"), parent, Style::Blue) {
     setObjectName(QStringLiteral("支出顯示"));
@@ -35,44 +44,48 @@ MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支�
     花費共計->adjustSize();
 }
 
-void MonthListFrame::ShowNoneFound(const QString& yearText, const QString& monthText) {
+void MonthListFrame::showNoneFound(const QString& yearText, const QString& monthText) {
     支出清單->clear();
     支出清單->addItem(EntryRules::NoneFoundLine(yearText, monthText));
     setTitle(QStringLiteral("支出清單"));
     // The total of the month shown before would stand under a month that has no lines.
-    SetTotal(EntryRules::TotalCaption(Currency()));
+    setTotal(EntryRules::TotalCaption(Currency()));
 }
 
-void MonthListFrame::SetRead(MonthTable read, const QString& yearText, const QString& monthText) {
+void MonthListFrame::setRead(MonthTable read, const QString& yearText, const QString& monthText) {
     m_read = std::move(read);
     m_readYear = yearText;
     m_readMonth = monthText;
 }
 
-void MonthListFrame::LayOut() {
+void MonthListFrame::layOut() {
     table = std::move(m_read);
     m_read = MonthTable();
     shownYear = m_readYear;
     shownMonth = m_readMonth;
     if (table.rows.isEmpty())
-        table.rows.append(MonthTable::TitleRow());
+        table.rows.append(MonthTable::titleRow());
     const AlignedLines aligned = AlignColumns(table, table.recordCount);
     支出清單->clear();
     支出清單->addItems(aligned.lines);
-    SetTotal(EntryRules::TotalCaption(EntryRules::MonthTotal(table)));
+    setTotal(EntryRules::TotalCaption(EntryRules::MonthTotal(table)));
     setTitle(EntryRules::ListFrameCaption(shownYear, shownMonth));
 }
 
-int MonthListFrame::Position() const {
+int MonthListFrame::position() const {
     const auto selected = 支出清單->selectedItems();
     return selected.isEmpty() ? -1 : 支出清單->row(selected.first());
 }
 
-int MonthListFrame::LineCount() const { return 支出清單->count(); }
+int MonthListFrame::lineCount() const {
+    return 支出清單->count();
+}
 
-QStringList MonthListFrame::Lines() const { return ListLines(支出清單); }
+QStringList MonthListFrame::lines() const {
+    return ListLines(支出清單);
+}
 
-void MonthListFrame::SwapLines(int first, int second) {
+void MonthListFrame::swapLines(int first, int second) {
     QListWidgetItem* a = 支出清單->item(first);
     QListWidgetItem* b = 支出清單->item(second);
     if (!a || !b)
@@ -82,18 +95,18 @@ void MonthListFrame::SwapLines(int first, int second) {
     b->setText(text);
 }
 
-void MonthListFrame::SetTotal(const QString& caption) {
+void MonthListFrame::setTotal(const QString& caption) {
     花費共計->setText(caption);
-    PlaceTotal();
+    placeTotal();
 }
 
-void MonthListFrame::PlaceTotal() {
+void MonthListFrame::placeTotal() {
     // Sized to its text and kept against the right edge, so that a longer total grows to the left.
     花費共計->adjustSize();
     花費共計->move(width() - 花費共計->width() - Twips(120), 花費共計->y());
 }
 
-void MonthListFrame::Fit(int windowWidthTwips, int windowHeightTwips) {
+void MonthListFrame::fit(int windowWidthTwips, int windowHeightTwips) {
     const int frameWidth = windowWidthTwips - (3240 + 120);
     const int frameHeight = windowHeightTwips - (480 + 120);
     resize(Twips(frameWidth), Twips(frameHeight));
@@ -102,8 +115,166 @@ void MonthListFrame::Fit(int windowWidthTwips, int windowHeightTwips) {
     花費共計->move(width() - 花費共計->width() - Twips(120), Twips(frameHeight - (labelHeight + 90)));
 }
 
-void MonthListFrame::UseShortScreen() {
+void MonthListFrame::useShortScreen() {
     支出清單->resize(支出清單->width(), Twips(7275));
     花費共計->move(花費共計->x(), Twips(7560));
     resize(width(), Twips(7935));
+}
+
+// The entry window's side of the month list: reading and laying out the month, selecting a line, and modifying,
+// deleting and moving lines. Every write goes to the month the list shows, whatever the date boxes show now.
+void A_1::讀取檔案_Timer() {
+    讀取檔案.stop();
+    列印->setEnabled(false);
+    支出內容->clear();
+    開支選項->分類內容->clear();
+    支出金額->clear();
+    備註內容->clear();
+    支出顯示->支出清單->clearSelection();
+    開支選項->分類清單->clearSelection();
+    for (QWidget* button : std::initializer_list<QWidget*>{儲存, 刪除, 修改, 修上, 修下})
+        button->setEnabled(false);
+    數字框->hideKeypad();
+
+    const QString year = 年->currentText();
+    const QString month = 月->currentText();
+    if (!m_store.MonthFileExists(year, month)) {
+        支出顯示->showNoneFound(year, month);
+        m_undecodableNotice.forget();
+        return;
+    }
+    MonthTable table;
+    FileError error;
+    ReadMonthTable(m_store, year, month, table, &error);
+    if (error)
+        m_ctx.box().tell(QString(), QStringLiteral("無法讀取支出記錄檔。\n") + error.message, MessageIcon::Critical);
+    m_undecodableNotice.afterReading(m_ctx.box(), year, month, table.undecodable);
+    支出顯示->setRead(std::move(table), year, month);
+    自動排列.start();
+}
+
+void A_1::自動排列_Timer() {
+    自動排列.stop();
+    支出顯示->layOut();
+    列印->setEnabled(true);
+}
+
+void A_1::支出清單_Click() {
+    for (QWidget* button : std::initializer_list<QWidget*>{修改, 刪除, 修上, 修下})
+        button->setEnabled(false);
+    數字框->hideKeypad();
+    const int position = 支出顯示->position();
+    const int lines = 支出顯示->lineCount();
+    const int row = RowOfPosition(lines, position);
+    if (position > 0 && row >= 0 && row < 支出顯示->table.recordCount) {
+        if (!功能選擇[1]->isChecked())
+            功能選擇[1]->setChecked(true);
+        setEntryFramesEnabled(true);
+        修改->setEnabled(true);
+        刪除->setEnabled(true);
+        enableLineMoves();
+        支出顯示->selectedRecord = row;
+        const MonthTable::Row cells = 支出顯示->table.rows[row];
+        SetDateText(日, cells[0]);
+        SetWholeText(支出內容, cells[2]);
+        SetWholeText(開支選項->分類內容, cells[1]);
+        SetWholeText(支出金額, cells[3]);
+        SetWholeText(備註內容, cells[4]);
+        UpdateSaveButtons();
+    } else if (功能選擇[1]->isChecked()) {
+        setEntryFramesEnabled(false);
+    }
+}
+
+void A_1::enableLineMoves() {
+    const int position = 支出顯示->position();
+    修上->setEnabled(EntryRules::CanMoveUp(position));
+    修下->setEnabled(EntryRules::CanMoveDown(position, 支出顯示->lineCount()));
+}
+
+void A_1::修改_Click() {
+    MonthTable& table = 支出顯示->table;
+    const int row = 支出顯示->selectedRecord;
+    if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount)
+        return;
+    const MonthTable::Row& old = table.rows[row];
+    const std::array<QString, 5> oldValues = {old[0], old[1], old[2], old[3], old[4]};
+    const std::array<QString, 5> newValues = {日->currentText(), 開支選項->分類內容->text(), 支出內容->text(),
+                                              支出金額->text(), 備註內容->text()};
+    // The boxes hold a record as read, also from a month saved by another editor; nothing of it is dropped unseen.
+    if (const QString unstorable = EntryRules::UnstorableCharacters(newValues); !unstorable.isEmpty()) {
+        m_ctx.box().tell(QString(), EntryRules::UnstorableMessage(QStringLiteral("這筆修改沒有存檔"), unstorable),
+                         MessageIcon::Critical);
+        return;
+    }
+    if (!m_ctx.box().askYesNo(QStringLiteral("修改資料"), EntryRules::ModifyConfirmation(oldValues, newValues),
+                              MessageIcon::Exclamation))
+        return;
+    MonthTable changed = table;
+    for (int k = 0; k < 5; ++k)
+        changed.rows[row][size_t(k)] = newValues[size_t(k)];
+    if (const FileError error =
+            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(changed))) {
+        tellWriteFailure(QStringLiteral("這筆修改沒有存檔"), error.message);
+        return;
+    }
+    table = std::move(changed);
+    讀取檔案.start();
+}
+
+void A_1::刪除_Click() {
+    const MonthTable& table = 支出顯示->table;
+    const int row = 支出顯示->selectedRecord;
+    if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount)
+        return;
+    if (!m_ctx.box().askYesNo(QStringLiteral("刪除資料"), EntryRules::DeleteLineQuestion(table.rows[row][2]),
+                              MessageIcon::Exclamation))
+        return;
+    if (const FileError error = m_store.DeleteRecordAt(支出顯示->shownYear, 支出顯示->shownMonth, row)) {
+        tellWriteFailure(QStringLiteral("這筆支出沒有刪除"), error.message);
+        return;
+    }
+    讀取檔案.start();
+}
+
+void A_1::修上_Click() {
+    moveSelected(-1);
+}
+
+void A_1::修下_Click() {
+    moveSelected(+1);
+}
+
+void A_1::moveSelected(int step) {
+    const int position = 支出顯示->position();
+    const int row = 支出顯示->selectedRecord;
+    // The list shows the newest record first: a line that goes up trades places with the next record of the table.
+    const int other = row - step;
+    MonthTable& table = 支出顯示->table;
+    // The title line never moves, and the top record line has nothing above it but the title.
+    const bool movable =
+        step < 0 ? EntryRules::CanMoveUp(position) : EntryRules::CanMoveDown(position, 支出顯示->lineCount());
+    if (!movable || row < 0 || other < 0 || row >= table.recordCount || other >= table.recordCount)
+        return;
+    支出顯示->swapLines(position, position + step);
+    for (int k = 0; k < 5; ++k)
+        std::swap(table.rows[row][size_t(k)], table.rows[other][size_t(k)]);
+    支出顯示->支出清單->setCurrentRow(position + step);
+    修上->setEnabled(false);
+    修下->setEnabled(false);
+    儲存支出.start();
+}
+
+void A_1::儲存支出_Timer() {
+    儲存支出.stop();
+    const MonthTable& table = 支出顯示->table;
+    if (const FileError error =
+            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(table))) {
+        tellWriteFailure(QStringLiteral("這次的移動沒有存檔"), error.message);
+        // The list shows the order of the file again.
+        讀取檔案.start();
+        return;
+    }
+    if (支出顯示->position() >= 0)
+        enableLineMoves();
 }

@@ -17,34 +17,36 @@ public:
     explicit MonthListFrame(QWidget* parent);
 
     // The month file was not found: a single line, no record line.
-    void ShowNoneFound(const QString& yearText, const QString& monthText);
-    // The month as read; shown by the next LayOut().
-    void SetRead(MonthTable table, const QString& yearText, const QString& monthText);
-    void LayOut();
+    void showNoneFound(const QString& yearText, const QString& monthText);
+    // The month as read; shown by the next layOut().
+    void setRead(MonthTable table, const QString& yearText, const QString& monthText);
+    void layOut();
 
     // The selected list position, -1 when nothing is selected.
-    int Position() const;
-    int LineCount() const;
-    bool RecordLineSelected() const { return Position() > 0; }
-    QStringList Lines() const;
+    int position() const;
+    int lineCount() const;
+    bool recordLineSelected() const { return position() > 0; }
+    QStringList lines() const;
     // Exchanges the texts of two list lines.
-    void SwapLines(int first, int second);
+    void swapLines(int first, int second);
 
     // Fits the frame, the list and the total to the window (twips), as 視窗底圖排列 does.
-    void Fit(int windowWidthTwips, int windowHeightTwips);
+    void fit(int windowWidthTwips, int windowHeightTwips);
     // The heights of the 600-pixel screen.
-    void UseShortScreen();
+    void useShortScreen();
 
     QListWidget* 支出清單 = nullptr;
     QLabel* 花費共計 = nullptr;
 
     MonthTable table;
-    QString shownYear, shownMonth; // ShownMonth
-    int selectedRecord = 0;         // SelectedRecord
+    // ShownMonth: the year and month texts the table was read with; the list's lines belong to that month file.
+    QString shownYear, shownMonth;
+    // SelectedRecord: the table row of the record line last selected in the list.
+    int selectedRecord = 0;
 
 private:
-    void SetTotal(const QString& caption);
-    void PlaceTotal();
+    void setTotal(const QString& caption);
+    void placeTotal();
 
     MonthTable m_read;
     QString m_readYear, m_readMonth;

@@ -24,7 +24,9 @@ const QColor Background(212, 255, 212);
 constexpr int WidthTwips = 5205;
 constexpr int HeightTwips = 3840;
 
-QString Picture(const char* name) { return QStringLiteral(":/settings/%1.svg").arg(QLatin1String(name)); }
+QString Picture(const char* name) {
+    return QStringLiteral(":/settings/%1.svg").arg(QLatin1String(name));
+}
 
 QLabel* MakePanel(QWidget* parent, const QString& name, int left, int top, const char* picture) {
     auto* panel = new QLabel(parent);
@@ -83,18 +85,18 @@ SETUP::SETUP(AppContext& ctx, std::function<void()> showMenu, std::function<void
     SetColour(this, QPalette::Window, Background);
     setMouseTracking(true);
 
-    BuildPasswordPanel();
-    BuildUpdatePanel();
-    BuildLinksPanel();
-    BuildWindowControls();
+    buildPasswordPanel();
+    buildUpdatePanel();
+    buildLinksPanel();
+    buildWindowControls();
     nameControls();
     Form_Load();
 }
 
-void SETUP::BuildPasswordPanel() {
+void SETUP::buildPasswordPanel() {
     密碼功能 = MakePanel(this, QStringLiteral("密碼功能"), 240, 240, "password_panel");
-    m_passwordCaption = MakeTransparentLabel(密碼功能, QStringLiteral("使用者密碼設定"), FaceFont(PMingLiU, 12),
-                                             Qt::white);
+    m_passwordCaption =
+        MakeTransparentLabel(密碼功能, QStringLiteral("使用者密碼設定"), FaceFont(PMingLiU, 12), Qt::white);
     m_passwordCaption->move(TwipsPoint(240, 120));
 
     密碼 = new PasswordBox(密碼功能);
@@ -125,7 +127,7 @@ void SETUP::BuildPasswordPanel() {
     connect(儲存, &QAbstractButton::clicked, this, [this] { 儲存_Click(); });
 }
 
-void SETUP::BuildUpdatePanel() {
+void SETUP::buildUpdatePanel() {
     Picture3 = MakePanel(this, QStringLiteral("Picture3"), 240, 1440, "update_panel");
     更新設定[0] = MakeImage(Picture3, QStringLiteral("更新設定(0)"), TwipsRect(240, 120, 1515, 315), "update_auto");
     更新設定[1] = MakeImage(Picture3, QStringLiteral("更新設定(1)"), TwipsRect(240, 480, 1515, 345), "update_manual");
@@ -135,7 +137,7 @@ void SETUP::BuildUpdatePanel() {
     connect(新版查詢, &QAbstractButton::clicked, this, [this] { 新版查詢_Click(); });
 }
 
-void SETUP::BuildLinksPanel() {
+void SETUP::buildLinksPanel() {
     Picture2 = MakePanel(this, QStringLiteral("Picture2"), 240, 2640, "links_panel");
     網頁選擇[0] = MakeImage(Picture2, QStringLiteral("網頁選擇(0)"), TwipsRect(240, 90, 1590, 255), "link_chinese");
     網頁選擇[1] = MakeImage(Picture2, QStringLiteral("網頁選擇(1)"), TwipsRect(240, 360, 1590, 255), "link_board");
@@ -146,9 +148,9 @@ void SETUP::BuildLinksPanel() {
     connect(開啟網頁, &QAbstractButton::clicked, this, [this] { 開啟網頁_Click(); });
 }
 
-void SETUP::BuildWindowControls() {
-    新版通知 = MakeTransparentLabel(this, QStringLiteral("版本查詢中. ."), FaceFont(PMingLiU, 11.25, true),
-                                  QColor(0, 0, 255));
+void SETUP::buildWindowControls() {
+    新版通知 =
+        MakeTransparentLabel(this, QStringLiteral("版本查詢中. ."), FaceFont(PMingLiU, 11.25, true), QColor(0, 0, 255));
     新版通知->setObjectName(QStringLiteral("新版通知"));
     新版通知->move(TwipsPoint(3660, 2160));
 
@@ -194,10 +196,8 @@ void SETUP::Form_Load() {
     儲存->setEnabled(false);
     離開->setLook(PictureButton::Look::Normal);
 
-    m_drawing->drawFrame({{0, QColor(0, 19, 140)},
-                          {15, QColor(0, 29, 160)},
-                          {30, QColor(0, 61, 220)},
-                          {45, QColor(128, 128, 128)}});
+    m_drawing->drawFrame(
+        {{0, QColor(0, 19, 140)}, {15, QColor(0, 29, 160)}, {30, QColor(0, 61, 220)}, {45, QColor(128, 128, 128)}});
 
     // Without a settings file on disk the window stays neutral: nothing marked, no password, no save.
     if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile())
@@ -229,7 +229,9 @@ bool SETUP::leaveLit() const {
     return 離開->look() != PictureButton::Look::Normal;
 }
 
-void SETUP::密碼_Change() { 儲存->setEnabled(true); }
+void SETUP::密碼_Change() {
+    儲存->setEnabled(true);
+}
 
 void SETUP::儲存_Click() {
     const std::array<QString, 12> previous = m_ctx.settings.fields;
@@ -243,7 +245,7 @@ void SETUP::儲存_Click() {
     }
     m_ctx.settings.ScrambledPassword() = *stored;
     m_ctx.settings.fields[11] = QStringLiteral("30");
-    if (!Save(previous))
+    if (!save(previous))
         return;
     if (typed.isEmpty())
         m_ctx.box().tell(QStringLiteral("完成提示"), QStringLiteral("無輸入密碼、啟動時將無密碼保護"));
@@ -253,7 +255,7 @@ void SETUP::儲存_Click() {
     m_ctx.endProgram();
 }
 
-bool SETUP::Save(const std::array<QString, 12>& previous) {
+bool SETUP::save(const std::array<QString, 12>& previous) {
     QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
     const FileError error = SaveSettings(m_ctx.programFolder, m_ctx.settings, *m_ctx.fileFaults);
     if (!error)
@@ -274,7 +276,7 @@ void SETUP::更新設定_Click(int option) {
         image->show();
     更新設定[option]->hide();
     m_ctx.settings.UpdateMode() = QString::number(option);
-    if (!Save(previous)) {
+    if (!save(previous)) {
         for (int i = 0; i < 2; ++i)
             更新設定[i]->setVisible(shown[i]);
     }

@@ -30,10 +30,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void BuildPasswordPanel();
-    void BuildUpdatePanel();
-    void BuildLinksPanel();
-    void BuildWindowControls();
+    void buildPasswordPanel();
+    void buildUpdatePanel();
+    void buildLinksPanel();
+    void buildWindowControls();
     // Names for a screen reader, and the pictures it can press.
     void nameControls();
     void Form_Load();
@@ -47,7 +47,7 @@ private:
     void 離開_Click();
     void Form_MouseMove();
 
-    bool Save(const std::array<QString, 12>& previous);
+    bool save(const std::array<QString, 12>& previous);
 
     AppContext& m_ctx;
     std::function<void()> m_showMenu;

@@ -65,7 +65,7 @@ void LoginPanel::connectControls() {
     connect(ComEND, &QPushButton::clicked, this, &LoginPanel::ComEND_Click);
 }
 
-void LoginPanel::DrawOutlines() {
+void LoginPanel::drawOutlines() {
     const int w = PixelsToTwips(width());
     const int h = PixelsToTwips(height());
     圖層->clear();

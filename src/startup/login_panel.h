@@ -23,10 +23,10 @@ public:
     void setStoredPassword(const QString& stored) { m_stored = stored; }
 
     // The two outlines of the panel's frame.
-    void DrawOutlines();
+    void drawOutlines();
 
     std::function<void(const QString& typed)> onMatched; // the typed text equals the password
-    std::function<void()> onEnd;     // 關閉程式
+    std::function<void()> onEnd;                         // 關閉程式: the user chose to end the program
 
     QLineEdit* 輸入密碼 = nullptr;
     QPushButton* 顯示 = nullptr;

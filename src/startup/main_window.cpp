@@ -1,9 +1,9 @@
 #include "main_window.h"
 
-#include "a_1.h"
-#include "a_2.h"
 #include "accessible.h"
 #include "app_context.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "login_panel.h"
 #include "numbers.h"
 #include "picture_button.h"
@@ -51,11 +51,11 @@ void 主視窗::buildControls() {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowTitle(Caption);
     setMouseTracking(true);
-    ResizeToMenu();
+    resizeToMenu();
     m_background = SvgPixmap(QStringLiteral(":/startup/main_background.svg"), size());
 
-    BuildMenu();
-    BuildChrome();
+    buildMenu();
+    buildChrome();
     m_update = std::make_unique<UpdateCheck>(m_ctx, this);
 
     登入密碼窗 = new LoginPanel(this);
@@ -78,7 +78,7 @@ void 主視窗::connectControls() {
     登入密碼窗->onMatched = [this](const QString& typed) { 登入密碼窗_Matched(typed); };
     登入密碼窗->onEnd = [this] { m_ctx.endProgram(); };
     // The pictures are hit-tested by the window: a press on one is no grip on the window.
-    EnableDragging(this, [this](QPoint pos) { return !ImageAt(pos); });
+    EnableDragging(this, [this](QPoint pos) { return !imageAt(pos); });
     // The mouse goes through the pictures to the window, which hit-tests them; a click of theirs is a reader's press.
     for (PictureButton* picture : {支出按鈕, 分析按鈕, 統計按鈕, 設定功能})
         connect(picture, &QAbstractButton::clicked, this, [this, picture] { pressForReader(picture); });
@@ -106,32 +106,32 @@ void 主視窗::pressForReader(PictureButton* picture) {
     }
 }
 
-void 主視窗::BuildMenu() {
-    支出按鈕 = AddImage(QStringLiteral("支出按鈕"), TwipsRect(360, 720, 2175, 1215),
+void 主視窗::buildMenu() {
+    支出按鈕 = addImage(QStringLiteral("支出按鈕"), TwipsRect(360, 720, 2175, 1215),
                         SvgPixmap(QStringLiteral(":/startup/button_entry.svg"), TwipsSize(2175, 1215)));
-    分析按鈕 = AddImage(QStringLiteral("分析按鈕"), TwipsRect(2640, 720, 1455, 1215),
+    分析按鈕 = addImage(QStringLiteral("分析按鈕"), TwipsRect(2640, 720, 1455, 1215),
                         SvgPixmap(QStringLiteral(":/startup/button_browser.svg"), TwipsSize(1455, 1215)));
-    統計按鈕 = AddImage(QStringLiteral("統計按鈕"), TwipsRect(4200, 720, 1455, 1215),
+    統計按鈕 = addImage(QStringLiteral("統計按鈕"), TwipsRect(4200, 720, 1455, 1215),
                         SvgPixmap(QStringLiteral(":/startup/button_summary.svg"), TwipsSize(1455, 1215)));
     const QPixmap corner = SvgPixmap(QStringLiteral(":/startup/settings_corner.svg"), TwipsSize(480, 465));
-    系統圖 = AddImage(QStringLiteral("系統圖"), TwipsRect(5400, 600, 480, 465), corner);
+    系統圖 = addImage(QStringLiteral("系統圖"), TwipsRect(5400, 600, 480, 465), corner);
     系統圖->hide();
-    設定功能 = AddImage(QStringLiteral("設定功能"), TwipsRect(5490, 1740, 480, 465), corner);
+    設定功能 = addImage(QStringLiteral("設定功能"), TwipsRect(5490, 1740, 480, 465), corner);
 }
 
-void 主視窗::BuildChrome() {
+void 主視窗::buildChrome() {
     const std::array<QString, 3> looks = {QStringLiteral("凸"), QStringLiteral("亮"), QStringLiteral("凹")};
     for (int i = 0; i < 3; ++i) {
-        縮小_JPG[i] = AddImage(QStringLiteral("縮小_JPG%1").arg(i + 1), TwipsRect(5250, 75, 315, 315),
+        縮小_JPG[i] = addImage(QStringLiteral("縮小_JPG%1").arg(i + 1), TwipsRect(5250, 75, 315, 315),
                                LibraryPicture(QStringLiteral("縮小_") + looks[i]));
-        關閉_JPG[i] = AddImage(QStringLiteral("關閉_JPG%1").arg(i + 1), TwipsRect(5610, 75, 315, 315),
+        關閉_JPG[i] = addImage(QStringLiteral("關閉_JPG%1").arg(i + 1), TwipsRect(5610, 75, 315, 315),
                                LibraryPicture(QStringLiteral("關閉_") + looks[i]));
         縮小_JPG[i]->setVisible(i == 0);
         關閉_JPG[i]->setVisible(i == 0);
     }
 }
 
-PictureButton* 主視窗::AddImage(const QString& name, const QRect& place, const QPixmap& picture) {
+PictureButton* 主視窗::addImage(const QString& name, const QRect& place, const QPixmap& picture) {
     auto* image = new PictureButton({}, this);
     image->setObjectName(name);
     image->setGeometry(place);
@@ -140,7 +140,7 @@ PictureButton* 主視窗::AddImage(const QString& name, const QRect& place, cons
     return image;
 }
 
-PictureButton* 主視窗::ImageAt(const QPoint& pos) const {
+PictureButton* 主視窗::imageAt(const QPoint& pos) const {
     const std::array<PictureButton*, 10> images = {支出按鈕,    分析按鈕,    統計按鈕,    設定功能,    縮小_JPG[0],
                                                    縮小_JPG[1], 縮小_JPG[2], 關閉_JPG[0], 關閉_JPG[1], 關閉_JPG[2]};
     for (PictureButton* image : images)
@@ -149,11 +149,11 @@ PictureButton* 主視窗::ImageAt(const QPoint& pos) const {
     return nullptr;
 }
 
-void 主視窗::ResizeToMenu() {
+void 主視窗::resizeToMenu() {
     setFixedSize(TwipsSize(WidthTwips, HeightTwips));
 }
 
-void 主視窗::StartUp() {
+void 主視窗::startUp() {
     for (const QString& name : OldUpdateMarkers()) {
         QFile::remove(m_ctx.markerFolder + QLatin1Char('/') + name);
 #if defined(_WIN32)
@@ -168,7 +168,7 @@ void 主視窗::StartUp() {
     }
 
     bool hidden = false;
-    if (!QFileInfo(同意視窗::MarkerPath(m_ctx.programFolder)).isFile()) {
+    if (!QFileInfo(同意視窗::markerPath(m_ctx.programFolder)).isFile()) {
         hidden = true;
         hide();
         auto* terms = new 同意視窗(m_ctx, showMenuCallback());
@@ -197,21 +197,21 @@ void 主視窗::ShowLoginPanel() {
     登入密碼窗->setStoredPassword(m_ctx.settings.ScrambledPassword());
     登入密碼窗->move(0, 0);
     setFixedSize(登入密碼窗->size());
-    登入密碼窗->DrawOutlines();
+    登入密碼窗->drawOutlines();
     登入密碼窗->show();
     登入密碼窗->raise();
     登入密碼窗->輸入密碼->setFocus();
 }
 
 void 主視窗::登入密碼窗_Matched(const QString& typed) {
-    ReplaceOlderPassword(typed);
-    ResizeToMenu();
+    replaceOlderPassword(typed);
+    resizeToMenu();
     show();
     if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
         StartUpdateCheck();
 }
 
-void 主視窗::ReplaceOlderPassword(const QString& typed) {
+void 主視窗::replaceOlderPassword(const QString& typed) {
     // Anyone who reads the settings file can undo the older scrambled form; what was just typed is the password,
     // so its hash takes that place, the rest of the record as it is. Without a hash or a write the older form
     // stays in the file and in the record alike, and the next login tries again: the user is let in either way.
@@ -225,7 +225,7 @@ void 主視窗::ReplaceOlderPassword(const QString& typed) {
 }
 
 void 主視窗::StartUpdateCheck() {
-    m_update->Start();
+    m_update->start();
 }
 
 void 主視窗::showMenu() {
@@ -249,7 +249,7 @@ void 主視窗::paintEvent(QPaintEvent*) {
 
 void 主視窗::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    PictureButton* image = ImageAt(pos);
+    PictureButton* image = imageAt(pos);
     if (image == 支出按鈕 || image == 分析按鈕 || image == 統計按鈕) {
         功能按鈕_MouseDown(image);
     } else if (image == 設定功能) {
@@ -262,7 +262,7 @@ void 主視窗::mousePressEvent(QMouseEvent* event) {
 
 void 主視窗::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    PictureButton* image = ImageAt(pos);
+    PictureButton* image = imageAt(pos);
     if (image == 設定功能)
         設定功能_MouseMove();
     else if (image && (image == 縮小_JPG[0] || image == 縮小_JPG[2] || image == 關閉_JPG[0] || image == 關閉_JPG[2]))
@@ -298,11 +298,11 @@ void 主視窗::功能按鈕_MouseUp() {
     button->show();
     hide();
     if (button == 支出按鈕)
-        OpenFunctionWindow(new A_1(m_ctx, showMenuCallback()));
+        openFunctionWindow(new A_1(m_ctx, showMenuCallback()));
     else if (button == 分析按鈕)
-        OpenFunctionWindow(new A_2(m_ctx, showMenuCallback()));
+        openFunctionWindow(new A_2(m_ctx, showMenuCallback()));
     else
-        OpenFunctionWindow(new 總和(m_ctx, m_summaryState, showMenuCallback()));
+        openFunctionWindow(new 總和(m_ctx, m_summaryState, showMenuCallback()));
 }
 
 void 主視窗::設定功能_MouseMove() {
@@ -363,7 +363,7 @@ void 主視窗::關閉_Action() {
     m_ctx.endProgram();
 }
 
-void 主視窗::OpenFunctionWindow(QWidget* window) {
+void 主視窗::openFunctionWindow(QWidget* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     // A function window closed by other means than its own exits (a window manager's close key) brings the menu
     // back too; otherwise the program would run on with no window at all.

@@ -31,7 +31,7 @@ public:
     ~主視窗() override;
 
     // Runs the start-up sequence once; shows the main menu unless a step keeps it hidden.
-    void StartUp();
+    void startUp();
     void ShowLoginPanel();
     void StartUpdateCheck();
     // Makes the menu visible again, as a function window does when it is left.
@@ -59,10 +59,10 @@ private:
     void buildControls();
     void nameControls();
     void connectControls();
-    void BuildMenu();
-    void BuildChrome();
-    PictureButton* AddImage(const QString& name, const QRect& place, const QPixmap& picture);
-    PictureButton* ImageAt(const QPoint& pos) const;
+    void buildMenu();
+    void buildChrome();
+    PictureButton* addImage(const QString& name, const QRect& place, const QPixmap& picture);
+    PictureButton* imageAt(const QPoint& pos) const;
 
     void 功能按鈕_MouseDown(PictureButton* button);
     void 功能按鈕_MouseUp();
@@ -76,11 +76,11 @@ private:
     void 登入密碼窗_Matched(const QString& typed);
     // A screen reader's press of a menu picture acts as the mouse's press and release on it.
     void pressForReader(PictureButton* picture);
-    void ReplaceOlderPassword(const QString& typed);
+    void replaceOlderPassword(const QString& typed);
 
-    void OpenFunctionWindow(QWidget* window);
+    void openFunctionWindow(QWidget* window);
     std::function<void()> showMenuCallback();
-    void ResizeToMenu();
+    void resizeToMenu();
 
     AppContext& m_ctx;
     QPixmap m_background;

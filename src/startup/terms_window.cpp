@@ -81,22 +81,22 @@ void 同意視窗::connectControls() {
 }
 
 void 同意視窗::load() {
-    同意說明->setPlainText(TermsText());
+    同意說明->setPlainText(termsText());
     PlaceOnScreen(this);
 }
 
-QString 同意視窗::MarkerPath(const QString& programFolder) {
+QString 同意視窗::markerPath(const QString& programFolder) {
     return programFolder + QStringLiteral("/已經同意使用條約");
 }
 
-QString 同意視窗::TermsText() {
+QString 同意視窗::termsText() {
     QFile file(QStringLiteral(":/startup/terms.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-QString 同意視窗::GeneralDate(const QDateTime& when) {
+QString 同意視窗::generalDate(const QDateTime& when) {
     const QLocale locale;
     // The long time format of a locale may name the time zone, which a general date never shows.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
@@ -108,11 +108,11 @@ QString 同意視窗::GeneralDate(const QDateTime& when) {
            locale.toString(when.time(), timeFormat);
 }
 
-QString 同意視窗::MarkerLine(const QDateTime& when, const QString& boxText) {
+QString 同意視窗::markerLine(const QDateTime& when, const QString& boxText) {
     QString text = boxText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return QStringLiteral("\"已經同意使用條約\",\"同意時間") + GeneralDate(when) + QStringLiteral("\",\"") + text +
+    return QStringLiteral("\"已經同意使用條約\",\"同意時間") + generalDate(when) + QStringLiteral("\",\"") + text +
            QStringLiteral("\"\r\n");
 }
 
@@ -126,10 +126,10 @@ void 同意視窗::Option1_Click(int index) {
 }
 
 void 同意視窗::確定_Click() {
-    const QString path = MarkerPath(m_ctx.programFolder);
+    const QString path = markerPath(m_ctx.programFolder);
     // The marker's content is never read back: a character the code page lacks may stand as '?'.
     const FileError error =
-        WriteWholeFile(path, EncodeCp950Lossy(MarkerLine(m_ctx.now(), 同意說明->toPlainText())), *m_ctx.fileFaults);
+        WriteWholeFile(path, EncodeCp950Lossy(markerLine(m_ctx.now(), 同意說明->toPlainText())), *m_ctx.fileFaults);
     if (!error.ok()) {
         m_ctx.box().tell(
             {},

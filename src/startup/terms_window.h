@@ -17,12 +17,12 @@ public:
     同意視窗(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
     // "<folder>/已經同意使用條約"; only its presence is ever tested.
-    static QString MarkerPath(const QString& programFolder);
-    static QString TermsText();
+    static QString markerPath(const QString& programFolder);
+    static QString termsText();
     // The marker's one line: three quoted fields, the box's text with its line breaks as CR LF, ended by CR LF.
-    static QString MarkerLine(const QDateTime& when, const QString& boxText);
+    static QString markerLine(const QDateTime& when, const QString& boxText);
     // Short date, a blank, long time, as the system shows them.
-    static QString GeneralDate(const QDateTime& when);
+    static QString generalDate(const QDateTime& when);
 
     QPlainTextEdit* 同意說明 = nullptr;
     std::array<QRadioButton*, 2> Option1{};

@@ -33,15 +33,15 @@ UpdateCheck::~UpdateCheck() {
         m_ctx.downloader->cancel();
 }
 
-QString UpdateCheck::MarkerPath() const {
+QString UpdateCheck::markerPath() const {
     return m_ctx.markerFolder + QStringLiteral("/vx35.txt");
 }
 
-QUrl UpdateCheck::RemoteAddress() const {
+QUrl UpdateCheck::remoteAddress() const {
     return QUrl(m_ctx.updateServerAddress + QStringLiteral("/Download/vx/vx35.txt"));
 }
 
-void UpdateCheck::Start() {
+void UpdateCheck::start() {
     if (m_downloading) {
         m_downloading = false;
         m_ctx.downloader->cancel();
@@ -60,11 +60,11 @@ void UpdateCheck::下載關閉_Timer() {
     } else if (m_下載關閉Tag == QLatin1String("2")) {
         // The timer rests while the download runs; its end takes the next step.
         m_downloading = true;
-        m_ctx.downloader->download(RemoteAddress(), MarkerPath(), [this](bool) { DownloadEnded(); });
+        m_ctx.downloader->download(remoteAddress(), markerPath(), [this](bool) { downloadEnded(); });
     } else if (m_下載關閉Tag == QLatin1String("3")) {
         m_下載關閉.setInterval(StepIntervalMs);
         // Only the presence of the marker matters, never its content: a marker left by an earlier run counts too.
-        if (QFileInfo(MarkerPath()).isFile()) {
+        if (QFileInfo(markerPath()).isFile()) {
             if (m_ctx.box().askYesNo(QStringLiteral("新版通知"), QStringLiteral("查詢到最新版、請上網下載更新"),
                                      MessageIcon::Question))
                 m_ctx.openUrl(QUrl(m_ctx.updateServerAddress));
@@ -80,7 +80,7 @@ void UpdateCheck::下載關閉_Timer() {
     }
 }
 
-void UpdateCheck::DownloadEnded() {
+void UpdateCheck::downloadEnded() {
     if (!m_downloading)
         return;
     m_downloading = false;

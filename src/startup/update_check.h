@@ -22,19 +22,19 @@ public:
     UpdateCheck& operator=(const UpdateCheck&) = delete;
 
     // StartUpdateCheck: (re)starts the look from state "1".
-    void Start();
+    void start();
 
     QString state() const { return m_下載關閉Tag; }
     bool downloading() const { return m_downloading; }
     QTimer& timer() { return m_下載關閉; }
     QLabel* splash() const { return m_啟動圖形; }
 
-    QString MarkerPath() const;
-    QUrl RemoteAddress() const;
+    QString markerPath() const;
+    QUrl remoteAddress() const;
 
 private:
     void 下載關閉_Timer();
-    void DownloadEnded();
+    void downloadEnded();
 
     AppContext& m_ctx;
     QTimer m_下載關閉;

@@ -20,15 +20,21 @@ constexpr int DesignMonthPitch = 840;
 constexpr int DesignMonthWidth = 735;
 
 // Boxes are 320 high so that neighbouring rows share a border; the fifth month and the lower name boxes are 315.
-int NameBoxHeight(int row) { return row >= 12 ? 315 : 320; }
-int MonthBoxHeight(int month) { return month == 5 ? 315 : 320; }
+int NameBoxHeight(int row) {
+    return row >= 12 ? 315 : 320;
+}
+int MonthBoxHeight(int month) {
+    return month == 5 ? 315 : 320;
+}
 
 // A box given by its edges in twips, so that boxes that share an edge in twips share it in pixels too.
 QRect EdgeRect(int left, int top, int width, int height) {
     return QRect(QPoint(Twips(left), Twips(top)), QPoint(Twips(left + width) - 1, Twips(top + height) - 1));
 }
 
-QString Indexed(const QString& name, int index) { return name + u'(' + QString::number(index) + u')'; }
+QString Indexed(const QString& name, int index) {
+    return name + u'(' + QString::number(index) + u')';
+}
 
 } // namespace
 
@@ -78,7 +84,7 @@ SummaryTable::Cell SummaryTable::makeCell(const QString& boxName, const QString&
     cell.height = height;
     setLook(cell, look);
     setText(cell, text);
-    cell.labelLeft = LabelLeft(width, WholeTwips(TextWidth(cell.label)));
+    cell.labelLeft = LabelLeft(width, WholeTwips(textWidth(cell.label)));
     place(cell);
     return cell;
 }
@@ -87,11 +93,23 @@ void SummaryTable::setLook(Cell& cell, Look look) {
     QColor colour;
     bool bold = false;
     switch (look) {
-    case Look::HeadingName: colour = HeadingNameColour; break;
-    case Look::Name: colour = NameColour; break;
-    case Look::MonthHeading: colour = MonthHeadingColour; bold = true; break;
-    case Look::Value: colour = ValueColour; break;
-    case Look::Total: colour = HeadingNameColour; bold = true; break;
+    case Look::HeadingName:
+        colour = HeadingNameColour;
+        break;
+    case Look::Name:
+        colour = NameColour;
+        break;
+    case Look::MonthHeading:
+        colour = MonthHeadingColour;
+        bold = true;
+        break;
+    case Look::Value:
+        colour = ValueColour;
+        break;
+    case Look::Total:
+        colour = HeadingNameColour;
+        bold = true;
+        break;
     }
     if (cell.box->palette().color(QPalette::Window) != colour)
         SetColour(cell.box, QPalette::Window, colour);
@@ -108,7 +126,7 @@ void SummaryTable::setText(Cell& cell, const QString& text) {
     cell.label->resize(int(std::ceil(metrics.horizontalAdvance(text))), int(std::ceil(metrics.height())));
 }
 
-double SummaryTable::TextWidth(const QLabel* label) {
+double SummaryTable::textWidth(const QLabel* label) {
     return QFontMetricsF(label->font()).horizontalAdvance(label->text()) * TwipsPerPixel;
 }
 
@@ -149,7 +167,7 @@ void SummaryTable::showNameColumn(int totalRow) {
         cell.box->show();
         // A row that was the total row of an earlier query and now holds a category looks like a category again.
         setLook(cell, i == totalRow ? Look::Total : rowLook(i, true));
-        widths.push_back(TextWidth(cell.label));
+        widths.push_back(textWidth(cell.label));
     }
     const int boxWidth = NameBoxWidth(widths);
     for (int i = 0; i <= totalRow; ++i) {
@@ -187,7 +205,7 @@ void SummaryTable::placeMonthColumns(int totalRow, std::array<int, 12>& monthCol
     for (int i = 0; i <= totalRow; ++i) {
         std::array<double, 12> widths{};
         for (size_t m = 0; m < 12; ++m)
-            widths[m] = TextWidth(m_months[m][size_t(i)].label);
+            widths[m] = textWidth(m_months[m][size_t(i)].label);
         WidenMonthColumns(monthColumnWidth, widths);
     }
     for (int i = 0; i <= totalRow; ++i) {
@@ -196,7 +214,7 @@ void SummaryTable::placeMonthColumns(int totalRow, std::array<int, 12>& monthCol
             Cell& cell = m_months[m][size_t(i)];
             cell.left = boxes[m].left;
             cell.width = boxes[m].width;
-            cell.labelLeft = LabelLeft(cell.width, WholeTwips(TextWidth(cell.label)));
+            cell.labelLeft = LabelLeft(cell.width, WholeTwips(textWidth(cell.label)));
             place(cell);
         }
     }

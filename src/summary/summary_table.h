@@ -40,7 +40,7 @@ public:
     void placeMonthColumns(int totalRow, std::array<int, 12>& monthColumnWidth);
 
     // Width of a label's text in twips, in the label's own font and weight.
-    static double TextWidth(const QLabel* label);
+    static double textWidth(const QLabel* label);
 
     static const QColor HeadingNameColour;  // (192, 192, 255), also the total row
     static const QColor NameColour;         // (192, 255, 192)
@@ -64,6 +64,6 @@ private:
     Look rowLook(int row, bool nameColumn) const;
     void fitPanel(int totalRow);
 
-    std::vector<Cell> m_names;                   // 支出項目(i) with 項目名稱(i)
-    std::array<std::vector<Cell>, 12> m_months;  // 月框M(i) with 月字M(i), month M at [M - 1]
+    std::vector<Cell> m_names;                  // 支出項目(i) with 項目名稱(i)
+    std::array<std::vector<Cell>, 12> m_months; // 月框M(i) with 月字M(i), month M at [M - 1]
 };

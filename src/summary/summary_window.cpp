@@ -24,13 +24,14 @@ const QString LeavePicture = QStringLiteral(":/summary/leave.svg");
 } // namespace
 
 總和::總和(AppContext& ctx, SummaryState& state, std::function<void()> showMenu, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_state(state), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
-    BuildControls();
-    FillYearList();
-    Connect();
+    : QWidget(parent), m_ctx(ctx), m_state(state), m_showMenu(std::move(showMenu)),
+      m_store(ctx.programFolder, *ctx.fileFaults) {
+    buildControls();
+    fillYearList();
+    connectControls();
 }
 
-void 總和::BuildControls() {
+void 總和::buildControls() {
     setObjectName(QStringLiteral("總和"));
     setWindowTitle(m_ctx.programTitle);
     // No border, no title bar, no task-bar button.
@@ -96,7 +97,7 @@ void 總和::BuildControls() {
     PlaceOnScreen(this, 總合資料捲動);
 }
 
-void 總和::FillYearList() {
+void 總和::fillYearList() {
     // Newest year first, 2006 last; a clock before 2006 gives an empty list.
     QStringList years;
     for (int year = m_ctx.today().year(); year >= FirstYear; --year)
@@ -106,7 +107,7 @@ void 總和::FillYearList() {
     查詢年->setEditText(QStringLiteral("年"));
 }
 
-void 總和::Connect() {
+void 總和::connectControls() {
     connect(查詢年, &QComboBox::editTextChanged, this, &總和::查詢年_Change);
     connect(查詢年, &QComboBox::activated, this, [this] {
         if (!m_editingEnds)
@@ -124,14 +125,14 @@ void 總和::查詢年_Change(const QString& text) {
 
 void 總和::查詢年_Click() {
     // A new choice replaces a query still under way: its remaining steps would mix two years.
-    StopPendingSteps();
+    stopPendingSteps();
     m_queryYear = 查詢年->currentText();
     const bool anyMonth = !FindYearMonths(m_store, m_queryYear).isEmpty();
     if (anyMonth)
         查詢檔案->start();
     else
-        m_ctx.box().tell(QStringLiteral("錯誤提示"), QStringLiteral("查無 ") + m_queryYear + QStringLiteral("份支出記錄"),
-                         MessageIcon::Critical);
+        m_ctx.box().tell(QStringLiteral("錯誤提示"),
+                         QStringLiteral("查無 ") + m_queryYear + QStringLiteral("份支出記錄"), MessageIcon::Critical);
     總合資料->resetValues();
 }
 
@@ -148,7 +149,7 @@ void 總和::自動排版_Timer() {
     自動排版->stop();
     FileError error;
     if (!NameRows(m_store, m_state, &error)) {
-        ShowReadError(error);
+        showReadError(error);
         return;
     }
     總合資料->setRowNames(m_state.categoryNames, m_state.totalRow);
@@ -164,7 +165,7 @@ void 總和::寫入開支資料_Timer() {
     YearTotals totals;
     FileError error;
     if (!SumYear(m_store, m_queryYear, m_state.yearMonths, m_state.lastMonth, names, &totals, &error)) {
-        ShowReadError(error);
+        showReadError(error);
         return;
     }
     總合資料->setSums(totals, m_state.totalRow);
@@ -177,19 +178,20 @@ void 總和::自動排框_Timer() {
 }
 
 void 總和::離開_Click() {
-    StopPendingSteps();
+    stopPendingSteps();
     m_showMenu();
     close();
 }
 
-void 總和::StopPendingSteps() {
+void 總和::stopPendingSteps() {
     for (QTimer* step : {查詢檔案, 自動排版, 寫入開支資料, 自動排框})
         step->stop();
 }
 
-void 總和::ShowReadError(const FileError& error) {
+void 總和::showReadError(const FileError& error) {
     // The query ends here; the table keeps what it shows and the window stays usable.
-    const QString reason = error.message.isEmpty() ? QStringLiteral("無法讀取檔案「%1」。").arg(error.path) : error.message;
+    const QString reason =
+        error.message.isEmpty() ? QStringLiteral("無法讀取檔案「%1」。").arg(error.path) : error.message;
     const QString text = reason + QStringLiteral("查詢沒有完成。");
     m_ctx.box().tell(QStringLiteral("錯誤提示"), text, MessageIcon::Critical);
 }

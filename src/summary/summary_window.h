@@ -27,9 +27,9 @@ public:
     static constexpr int StepInterval = 100;
 
 private:
-    void BuildControls();
-    void Connect();
-    void FillYearList();
+    void buildControls();
+    void connectControls();
+    void fillYearList();
 
     void 查詢年_Change(const QString& text);
     void 查詢年_Click();
@@ -39,8 +39,8 @@ private:
     void 寫入開支資料_Timer();
     void 自動排框_Timer();
 
-    void StopPendingSteps();
-    void ShowReadError(const FileError& error);
+    void stopPendingSteps();
+    void showReadError(const FileError& error);
 
     AppContext& m_ctx;
     SummaryState& m_state;

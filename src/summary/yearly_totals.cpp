@@ -73,7 +73,7 @@ QList<int> FindYearMonths(const RecordStore& store, const QString& yearText) {
 }
 
 CategoryRead ReadSummaryCategories(const RecordStore& store, QStringList* names, FileError* error) {
-    const QString path = store.CategoryFilePath();
+    const QString path = store.categoryFilePath();
     if (!QFileInfo(path).isFile())
         return CategoryRead::Missing;
     FileError readError;
@@ -173,7 +173,9 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
     return true;
 }
 
-int WholeTwips(double width) { return int(std::nearbyint(width)); }
+int WholeTwips(double width) {
+    return int(std::nearbyint(width));
+}
 
 int NameBoxWidth(const std::vector<double>& labelWidths) {
     int widest = NarrowestNameText;

@@ -111,7 +111,7 @@ void CellText::draw(QPainter& painter, QPointF origin, QStringView line, double 
 CellLineDelegate::CellLineDelegate(QObject* parent, int minimumWidth)
     : QStyledItemDelegate(parent), m_minimumWidth(minimumWidth) {}
 
-const CellText& CellLineDelegate::CellsFor(const QFont& font, const QPaintDevice* device) const {
+const CellText& CellLineDelegate::cellsFor(const QFont& font, const QPaintDevice* device) const {
     if (!m_cells || m_cellsDevice != device || m_cells->font() != font) {
         m_cells.emplace(font, device);
         m_cellsDevice = device;
@@ -151,7 +151,7 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 #endif
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect inner = textRect.adjusted(margin, 0, -margin, 0);
-    const CellText& cells = CellsFor(item.font, widget);
+    const CellText& cells = cellsFor(item.font, widget);
     // A line set on the left needs no width for its place, and measuring a long one costs a walk over all of it.
     const bool onTheLeft =
         !(QStyle::visualAlignment(item.direction, item.displayAlignment) & (Qt::AlignRight | Qt::AlignHCenter));

@@ -61,7 +61,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const CellText& CellsFor(const QFont& font, const QPaintDevice* device) const;
+    const CellText& cellsFor(const QFont& font, const QPaintDevice* device) const;
 
     int m_minimumWidth;
     mutable std::optional<CellText> m_cells; // for the font and device of the last item painted

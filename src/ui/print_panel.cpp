@@ -77,12 +77,12 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& place, co
 PrintPanel::PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines,
                        QWidget* parent)
     : QFrame(parent), m_ctx(ctx), m_lines(std::move(lines)) {
-    BuildControls(places);
-    Connect();
+    buildControls(places);
+    connectControls();
     hide();
 }
 
-void PrintPanel::BuildControls(const PrintPanelPlaces& places) {
+void PrintPanel::buildControls(const PrintPanelPlaces& places) {
     setObjectName(QStringLiteral("列印視窗"));
     setGeometry(places.panel);
     // A panel of its own over the list window: the button face of the platform, not the window's colour.
@@ -161,7 +161,7 @@ void PrintPanel::BuildControls(const PrintPanelPlaces& places) {
                                  {u"按鈕下", u"減少列印份數"}});
 }
 
-void PrintPanel::Connect() {
+void PrintPanel::connectControls() {
     connect(按鈕上, &QAbstractButton::clicked, this, [this] { 按鈕上_Click(); });
     connect(按鈕下, &QAbstractButton::clicked, this, [this] { 按鈕下_Click(); });
     const std::array<QString, 2> pictures = {QStringLiteral(":/print/option_portrait.svg"),
@@ -183,7 +183,7 @@ KeptDrawing& PrintPanel::keptDrawing() {
     return *m_drawing;
 }
 
-void PrintPanel::Open() {
+void PrintPanel::open() {
     raise();
     show();
     標題->setFocus();
@@ -251,14 +251,14 @@ void PrintPanel::確定列印_Click() {
         m_ctx.box().tell(ProblemTitle, error, MessageIcon::Critical);
         return;
     }
-    ResetPanel();
+    resetPanel();
 }
 
 void PrintPanel::離開列印_Click() {
-    ResetPanel();
+    resetPanel();
 }
 
-void PrintPanel::ResetPanel() {
+void PrintPanel::resetPanel() {
     標題->clear();
     標題大小->setCurrentText(DesignTitleSize);
     文字大小->setCurrentText(DesignTextSize);

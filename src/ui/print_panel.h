@@ -31,7 +31,7 @@ public:
     PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines, QWidget* parent);
 
     // 列印 Click: brings the panel to the front of the window's controls and shows it.
-    void Open();
+    void open();
 
     // The browser draws its three frame outlines onto the panel here when it opens, so that they stay each time
     // the panel is shown.
@@ -41,15 +41,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls(const PrintPanelPlaces& places);
-    void Connect();
+    void buildControls(const PrintPanelPlaces& places);
+    void connectControls();
     void 按鈕上_Click();
     void 按鈕下_Click();
     void 列印方向_Click();
     void 確定列印_Click();
     void 離開列印_Click();
     // Back to the design values, hidden: after every print run and every cancel.
-    void ResetPanel();
+    void resetPanel();
 
     AppContext& m_ctx;
     std::function<QStringList()> m_lines;

@@ -60,8 +60,8 @@ void BrowserRulesTest::listsMonthFilesInCalendarOrder_data() {
         << QStringList{u"2026年12月份支出記錄.txt"_qs, u"2000年1月份支出記錄.txt"_qs} << QStringList{}
         << QStringList{u"2000年1月份支出記錄"_qs, u"2026年12月份支出記錄"_qs};
     QTest::newRow("names that are no month of the range")
-        << QStringList{u"2013年03月份支出記錄.txt"_qs, u"1999年12月份支出記錄.txt"_qs, u"2027年1月份支出記錄.txt"_qs,
-                       u"2013年13月份支出記錄.txt"_qs, u"2013年0月份支出記錄.txt"_qs, u"2013年5月份支出記錄._txt"_qs,
+        << QStringList{u"2013年03月份支出記錄.txt"_qs,   u"1999年12月份支出記錄.txt"_qs, u"2027年1月份支出記錄.txt"_qs,
+                       u"2013年13月份支出記錄.txt"_qs,   u"2013年0月份支出記錄.txt"_qs,  u"2013年5月份支出記錄._txt"_qs,
                        u"2013年6月份支出記錄.txt.bak"_qs}
         << QStringList{} << QStringList{};
     QTest::newRow("a folder named like a month file")
@@ -86,14 +86,14 @@ void BrowserRulesTest::listsMonthFilesInCalendarOrder() {
 }
 
 void BrowserRulesTest::picksTheValuesOfTheClickedLine() {
-    const MonthTable month =
-        Month({Record(u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs), Record(u"12日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs)});
+    const MonthTable month = Month(
+        {Record(u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs), Record(u"12日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs)});
     // Three lines: the title on top, then the last record of the file, row 0 at the bottom.
     QCOMPARE(PickQueryValues(month, 1, 3), (QueryValues{u"12日"_qs, u"交通"_qs, u"Bus"_qs}));
     QCOMPARE(PickQueryValues(month, 2, 3), (QueryValues{u"5日"_qs, u"餐費"_qs, u"午餐"_qs}));
-    QVERIFY(!PickQueryValues(month, 0, 3));  // the title line
-    QVERIFY(!PickQueryValues(month, 3, 3));  // below the list
-    QVERIFY(!PickQueryValues(month, 1, 9));  // lines of a longer table than this one
+    QVERIFY(!PickQueryValues(month, 0, 3)); // the title line
+    QVERIFY(!PickQueryValues(month, 3, 3)); // below the list
+    QVERIFY(!PickQueryValues(month, 1, 9)); // lines of a longer table than this one
     QVERIFY(!PickQueryValues(Month({}), 0, 1));
 }
 
@@ -104,8 +104,8 @@ void BrowserRulesTest::queriesMatchExactly_data() {
     QTest::newRow("category, letter case counts") << 1 << u"Food"_qs << QStringList{u"a"_qs, u"d"_qs};
     QTest::newRow("category, lower case") << 1 << u"food"_qs << QStringList{u"b"_qs};
     QTest::newRow("category, full-width letters") << 1 << u"Ｆｏｏｄ"_qs << QStringList{u"c"_qs};
-    QTest::newRow("content named like the header, the title row never") << 2 << u"開支內容"_qs
-                                                                         << QStringList{u"開支內容"_qs};
+    QTest::newRow("content named like the header, the title row never")
+        << 2 << u"開支內容"_qs << QStringList{u"開支內容"_qs};
     QTest::newRow("day") << 0 << u"7日"_qs << QStringList{u"開支內容"_qs};
     QTest::newRow("no match") << 1 << u"Drinks"_qs << QStringList{};
 }
@@ -115,25 +115,23 @@ void BrowserRulesTest::queriesMatchExactly() {
     QFETCH(QString, value);
     QFETCH(QStringList, contents);
     // "Food " keeps a trailing space as read from a file: the layout takes it off, so it matches "Food".
-    const MonthTable month = Month({Record(u"1日"_qs, u"Food"_qs, u"a"_qs, u"1"_qs),
-                                    Record(u"2日"_qs, u"food"_qs, u"b"_qs, u"2"_qs),
-                                    Record(u"3日"_qs, u"Ｆｏｏｄ"_qs, u"c"_qs, u"3"_qs),
-                                    Record(u"4日"_qs, u"Food "_qs, u"d"_qs, u"4"_qs),
-                                    Record(u"7日"_qs, u"類別"_qs, u"開支內容"_qs, u"5"_qs)});
+    const MonthTable month =
+        Month({Record(u"1日"_qs, u"Food"_qs, u"a"_qs, u"1"_qs), Record(u"2日"_qs, u"food"_qs, u"b"_qs, u"2"_qs),
+               Record(u"3日"_qs, u"Ｆｏｏｄ"_qs, u"c"_qs, u"3"_qs), Record(u"4日"_qs, u"Food "_qs, u"d"_qs, u"4"_qs),
+               Record(u"7日"_qs, u"類別"_qs, u"開支內容"_qs, u"5"_qs)});
     const MonthTable result = RunQuery(month, column, value);
     QStringList found;
     for (int r = 0; r < result.recordCount; ++r)
         found << result.rows.at(r)[2];
     QCOMPARE(found, contents);
     QCOMPARE(result.rows.size(), result.recordCount + 1);
-    QCOMPARE(result.rows.last(), MonthTable::TitleRow());
+    QCOMPARE(result.rows.last(), MonthTable::titleRow());
 }
 
 void BrowserRulesTest::queryTableHasRunningTotalsOfItsOwn() {
-    const MonthTable month = Month({Record(u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"100"_qs),
-                                    Record(u"6日"_qs, u"交通"_qs, u"Bus"_qs, u"20"_qs),
-                                    Record(u"5日"_qs, u"餐費"_qs, u"晚餐"_qs, u"30"_qs),
-                                    Record(u"5日"_qs, u"雜支"_qs, u"筆"_qs, u"abc"_qs)});
+    const MonthTable month = Month(
+        {Record(u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"100"_qs), Record(u"6日"_qs, u"交通"_qs, u"Bus"_qs, u"20"_qs),
+         Record(u"5日"_qs, u"餐費"_qs, u"晚餐"_qs, u"30"_qs), Record(u"5日"_qs, u"雜支"_qs, u"筆"_qs, u"abc"_qs)});
     QCOMPARE(Rows(RunQuery(month, 0, u"5日"_qs)),
              (QStringList{u"5日|午餐|100|100"_qs, u"5日|晚餐|30|130"_qs, u"5日|筆|abc|130"_qs}));
     QCOMPARE(Rows(RunQuery(month, 1, u"交通"_qs)), QStringList{u"6日|Bus|20|20"_qs});
@@ -143,8 +141,8 @@ void BrowserRulesTest::queryTableHasRunningTotalsOfItsOwn() {
 
 void BrowserRulesTest::exportCopiesCellsAsTheyAre() {
     // A tab inside a field goes in unchanged (it shifts the spreadsheet's cells); spaces at a cell's end do not.
-    const MonthTable month =
-        Month({Record(u"1日"_qs, u"a\tb"_qs, u"x  "_qs, u"5"_qs, u"r"_qs), Record(u"2日"_qs, u"c"_qs, u"y"_qs, u"-2"_qs)});
+    const MonthTable month = Month(
+        {Record(u"1日"_qs, u"a\tb"_qs, u"x  "_qs, u"5"_qs, u"r"_qs), Record(u"2日"_qs, u"c"_qs, u"y"_qs, u"-2"_qs)});
     const ShownColumns noTotal = {true, true, true, true, true, false};
     QCOMPARE(ExportText(month, noTotal), u"日期\t類別\t開支內容\t金額\t備註\t\r\n"
                                          u"2日\tc\ty\t-2\t\t\r\n"

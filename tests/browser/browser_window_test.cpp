@@ -1,4 +1,4 @@
-#include "a_2.h"
+#include "browser_window.h"
 #include "elided_button.h"
 #include "fonts.h"
 #include "kept_drawing.h"
@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -41,16 +42,17 @@ const QList<Line> WorkedExample = {{u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"12
                                    {u"12日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs, u"月票"_qs}};
 
 // A cell followed by `spaces` spaces.
-QString Cell(const QString& text, int spaces) { return text + QString(spaces, u' '); }
+QString Cell(const QString& text, int spaces) {
+    return text + QString(spaces, u' ');
+}
 
 // The padded cells of the worked example, per line and column.
-const QList<QStringList> WorkedCells = {
-    {Cell(u"日期"_qs, 2), Cell(u"類別"_qs, 2), Cell(u"開支內容"_qs, 2), Cell(u"金額"_qs, 2), Cell(u"備註"_qs, 2),
-     Cell(u"累積花費"_qs, 2)},
-    {Cell(u"12日"_qs, 2), Cell(u"交通"_qs, 2), Cell(u"Bus"_qs, 7), Cell(u"15"_qs, 4), Cell(u"月票"_qs, 2),
-     Cell(u"135"_qs, 7)},
-    {Cell(u"5日"_qs, 3), Cell(u"餐費"_qs, 2), Cell(u"午餐"_qs, 6), Cell(u"120"_qs, 3), Cell(u""_qs, 6),
-     Cell(u"120"_qs, 7)}};
+const QList<QStringList> WorkedCells = {{Cell(u"日期"_qs, 2), Cell(u"類別"_qs, 2), Cell(u"開支內容"_qs, 2),
+                                         Cell(u"金額"_qs, 2), Cell(u"備註"_qs, 2), Cell(u"累積花費"_qs, 2)},
+                                        {Cell(u"12日"_qs, 2), Cell(u"交通"_qs, 2), Cell(u"Bus"_qs, 7),
+                                         Cell(u"15"_qs, 4), Cell(u"月票"_qs, 2), Cell(u"135"_qs, 7)},
+                                        {Cell(u"5日"_qs, 3), Cell(u"餐費"_qs, 2), Cell(u"午餐"_qs, 6),
+                                         Cell(u"120"_qs, 3), Cell(u""_qs, 6), Cell(u"120"_qs, 7)}};
 
 QStringList Join(const QList<QStringList>& cells, const QList<int>& columns) {
     QStringList lines;
@@ -182,8 +184,8 @@ bool BrowserWindowTest::waitForLayout(const QString& timerName) {
     QTimer* read = timer(u"讀取檔案"_qs);
     QTimer* layout = timer(timerName);
     bool startedRight = layout->isActive() && layout->interval() == 150;
-    auto connection = connect(read, &QTimer::timeout, this,
-                              [&] { startedRight = layout->isActive() && layout->interval() == 150; });
+    auto connection =
+        connect(read, &QTimer::timeout, this, [&] { startedRight = layout->isActive() && layout->interval() == 150; });
     QSignalSpy laidOut(layout, &QTimer::timeout);
     const bool done = laidOut.wait(3000);
     disconnect(connection);
@@ -450,21 +452,20 @@ void BrowserWindowTest::picksARecordLine() {
 
 void BrowserWindowTest::queriesByDay() {
     writeMonth(u"2026年12月份支出記錄"_qs, {{u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"100"_qs, u""_qs},
-                                           {u"6日"_qs, u"交通"_qs, u"Bus"_qs, u"20"_qs, u""_qs},
-                                           {u"5日"_qs, u"餐費"_qs, u"晚餐"_qs, u"30"_qs, u""_qs}});
+                                            {u"6日"_qs, u"交通"_qs, u"Bus"_qs, u"20"_qs, u""_qs},
+                                            {u"5日"_qs, u"餐費"_qs, u"晚餐"_qs, u"30"_qs, u""_qs}});
     open();
     QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
     clickLine(1); // the third record: the last of the file stands under the header
     button(u"查詢"_qs)->click();
     QCOMPARE(button(u"查詢日期"_qs)->text(), u"查詢 5日 所有記錄"_qs);
     QVERIFY(query(u"查詢日期"_qs));
-    QCOMPARE(lines(), (QStringList{
-                          Cell(u"日期"_qs, 2) + Cell(u"類別"_qs, 2) + Cell(u"開支內容"_qs, 2) + Cell(u"金額"_qs, 2) +
-                              Cell(u"備註"_qs, 2) + Cell(u"累積花費"_qs, 2),
-                          Cell(u"5日"_qs, 3) + Cell(u"餐費"_qs, 2) + Cell(u"晚餐"_qs, 6) + Cell(u"30"_qs, 4) +
-                              Cell(u""_qs, 6) + Cell(u"130"_qs, 7),
-                          Cell(u"5日"_qs, 3) + Cell(u"餐費"_qs, 2) + Cell(u"午餐"_qs, 6) + Cell(u"100"_qs, 3) +
-                              Cell(u""_qs, 6) + Cell(u"100"_qs, 7)}));
+    QCOMPARE(lines(), (QStringList{Cell(u"日期"_qs, 2) + Cell(u"類別"_qs, 2) + Cell(u"開支內容"_qs, 2) +
+                                       Cell(u"金額"_qs, 2) + Cell(u"備註"_qs, 2) + Cell(u"累積花費"_qs, 2),
+                                   Cell(u"5日"_qs, 3) + Cell(u"餐費"_qs, 2) + Cell(u"晚餐"_qs, 6) + Cell(u"30"_qs, 4) +
+                                       Cell(u""_qs, 6) + Cell(u"130"_qs, 7),
+                                   Cell(u"5日"_qs, 3) + Cell(u"餐費"_qs, 2) + Cell(u"午餐"_qs, 6) + Cell(u"100"_qs, 3) +
+                                       Cell(u""_qs, 6) + Cell(u"100"_qs, 7)}));
 
     // A column box while the result is shown lays the result out again.
     setColumns({0, 3, 5});
@@ -487,9 +488,9 @@ void BrowserWindowTest::queriesCompareCategoriesExactly() {
     QFETCH(int, position);
     QFETCH(QStringList, contents);
     writeMonth(u"2026年12月份支出記錄"_qs, {{u"1日"_qs, u"Food"_qs, u"a"_qs, u"1"_qs, u""_qs},
-                                           {u"2日"_qs, u"food"_qs, u"b"_qs, u"2"_qs, u""_qs},
-                                           {u"3日"_qs, u"Ｆｏｏｄ"_qs, u"c"_qs, u"3"_qs, u""_qs},
-                                           {u"4日"_qs, u"Food"_qs, u"d"_qs, u"4"_qs, u""_qs}});
+                                            {u"2日"_qs, u"food"_qs, u"b"_qs, u"2"_qs, u""_qs},
+                                            {u"3日"_qs, u"Ｆｏｏｄ"_qs, u"c"_qs, u"3"_qs, u""_qs},
+                                            {u"4日"_qs, u"Food"_qs, u"d"_qs, u"4"_qs, u""_qs}});
     open();
     QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
     clickLine(position);
@@ -541,8 +542,8 @@ void BrowserWindowTest::longQueryValuesShowTheirBeginning() {
 
 void BrowserWindowTest::clicksInTheQueryViewChangeNothing() {
     writeMonth(u"2026年12月份支出記錄"_qs, {{u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"100"_qs, u""_qs},
-                                           {u"5日"_qs, u"交通"_qs, u"Bus"_qs, u"20"_qs, u""_qs},
-                                           {u"6日"_qs, u"餐費"_qs, u"晚餐"_qs, u"30"_qs, u""_qs}});
+                                            {u"5日"_qs, u"交通"_qs, u"Bus"_qs, u"20"_qs, u""_qs},
+                                            {u"6日"_qs, u"餐費"_qs, u"晚餐"_qs, u"30"_qs, u""_qs}});
     open();
     QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
     clickLine(3); // 5日 餐費 午餐
@@ -564,8 +565,8 @@ void BrowserWindowTest::clicksInTheQueryViewChangeNothing() {
 void BrowserWindowTest::queryValuesSurviveAChangeOfMonth() {
     writeMonth(u"2026年11月份支出記錄"_qs, WorkedExample);
     writeMonth(u"2026年12月份支出記錄"_qs, {{u"1日"_qs, u"交通"_qs, u"Taxi"_qs, u"200"_qs, u""_qs},
-                                           {u"2日"_qs, u"餐費"_qs, u"早餐"_qs, u"40"_qs, u""_qs},
-                                           {u"3日"_qs, u"交通"_qs, u"MRT"_qs, u"25"_qs, u""_qs}});
+                                            {u"2日"_qs, u"餐費"_qs, u"早餐"_qs, u"40"_qs, u""_qs},
+                                            {u"3日"_qs, u"交通"_qs, u"MRT"_qs, u"25"_qs, u""_qs}});
     open();
     QVERIFY(chooseMonth(u"2026年11月份支出記錄"_qs));
     clickLine(1); // 12日 交通 Bus
@@ -593,7 +594,8 @@ void BrowserWindowTest::closingTheQueryPanelReadsTheMonthAgain() {
     QCOMPARE(lines().size(), 2);
 
     // The month is read from its file again: a line added meanwhile shows.
-    writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample + QList<Line>{{u"20日"_qs, u"x"_qs, u"y"_qs, u"1"_qs, u""_qs}});
+    writeMonth(u"2026年12月份支出記錄"_qs,
+               WorkedExample + QList<Line>{{u"20日"_qs, u"x"_qs, u"y"_qs, u"1"_qs, u""_qs}});
     button(u"關閉1"_qs)->click();
     QVERIFY(child<QGroupBox>(u"查詢視窗"_qs)->isHidden());
     QVERIFY(timer(u"讀取檔案"_qs)->isActive());
@@ -813,7 +815,7 @@ void BrowserWindowTest::printButtonOpensThePanel() {
 void BrowserWindowTest::printsTheListAsItShows_data() {
     QTest::addColumn<QList<Line>>("month");
     QTest::addColumn<int>("pickAndQueryDay"); // the line picked for a query by day; 0: the month view
-    QTest::addColumn<QStringList>("printed");  // each printed line without its spaces
+    QTest::addColumn<QStringList>("printed"); // each printed line without its spaces
     const QString header = u"日期類別開支內容金額備註累積花費"_qs;
     QTest::newRow("the month, last record first")
         << WorkedExample << 0 << QStringList{header, u"12日交通Bus15月票135"_qs, u"5日餐費午餐120120"_qs};

@@ -1,7 +1,7 @@
 // The picture buttons of the window chrome driven through the window system, as a pointer drives them: the stacked
 // close and minimise pictures of the main window, the swapping pictures of the browser and the settings window's
 // leave button.
-#include "a_2.h"
+#include "browser_window.h"
 #include "main_window.h"
 #include "picture_button.h"
 #include "picture_library.h"
@@ -101,9 +101,9 @@ void ChromeTest::mainWindowPressedPictureActsOnTheNextMove() {
     TestContext t;
     t.writeBytes(QStringLiteral("已經同意使用條約"), "\"accepted\"\r\n");
     t.writeBytes(QStringLiteral("設定/設定記錄.bat"), Cp950(QStringLiteral("\"1\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
-                                                                     "\"\",\"\",\"\",\"\"\r\n")));
+                                                                           "\"\",\"\",\"\",\"\"\r\n")));
     auto menu = std::make_unique<主視窗>(t.ctx());
-    menu->StartUp();
+    menu->startUp();
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
     QWindow* window = menu->windowHandle();
     const auto& stack = close ? menu->關閉_JPG : menu->縮小_JPG;
@@ -203,9 +203,9 @@ void ChromeTest::browserPicturesStayUntilTheBareBackground() {
     for (const auto& [what, where] : crossings) {
         QTest::mouseMove(window, where);
         QCoreApplication::processEvents();
-        QVERIFY2(target->look() == expected, qPrintable(QStringLiteral("%1 over %2: %3")
-                                                            .arg(button, QString::fromUtf8(what),
-                                                                 QString::fromUtf8(LookName(target->look())))));
+        QVERIFY2(target->look() == expected,
+                 qPrintable(QStringLiteral("%1 over %2: %3")
+                                .arg(button, QString::fromUtf8(what), QString::fromUtf8(LookName(target->look())))));
     }
     const QPoint bare(400, 6);
     QVERIFY(!browser->childAt(bare));

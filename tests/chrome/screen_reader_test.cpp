@@ -1,7 +1,7 @@
 // Every window as a screen reader reads it through the accessibility tree: each control that takes input has a role
 // and a name, and the main menu's pictures are buttons that a reader can press.
-#include "a_1.h"
-#include "a_2.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "login_panel.h"
 #include "main_window.h"
 #include "setup_window.h"
@@ -170,7 +170,7 @@ void ScreenReaderTest::everyControlHasAName() {
     if (window == u"主視窗" || window == u"登入密碼窗") {
         WriteSettings(t, window == u"登入密碼窗" ? StoredHash : QString());
         auto* menu = new 主視窗(t.ctx());
-        menu->StartUp();
+        menu->startUp();
         QCOMPARE(menu->loginPanel()->isVisible(), window == u"登入密碼窗");
         shown = menu;
     } else if (window == u"同意視窗") {
@@ -214,7 +214,7 @@ void ScreenReaderTest::mainMenuPicturesArePressableButtons() {
     WriteAcceptance(t);
     WriteSettings(t, QString());
     auto* menu = new 主視窗(t.ctx());
-    menu->StartUp();
+    menu->startUp();
     QVERIFY(QTest::qWaitForWindowExposed(menu));
 
     const QList<Control> controls = Controls(menu);
@@ -244,7 +244,7 @@ void ScreenReaderTest::lockedMenuIgnoresAReaderPress() {
     WriteAcceptance(t);
     WriteSettings(t, StoredHash);
     auto* menu = new 主視窗(t.ctx());
-    menu->StartUp();
+    menu->startUp();
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QVERIFY(menu->loginPanel()->isVisible());
 

@@ -1,8 +1,8 @@
 // Every window on a screen smaller than the windows were made for (the screen of the CTest entry: 800 x 600,
 // 1280 x 720 at 150 %, i.e. 853 x 480, or 640 x 360 at 200 %): it opens inside the screen's available area, fitted
 // to it where it is too large, and each of its controls can be brought into view.
-#include "a_1.h"
-#include "a_2.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "picture_button.h"

@@ -44,7 +44,9 @@ void CodecNumbersTest::encodesAndDecodesBackExactly_data() {
     QTest::newRow("餐 C0 5C") << u"餐"_qs << QByteArray("\xC0\x5C");
     QTest::newRow("許功蓋") << u"許功蓋"_qs << QByteArray("\xB3\x5C\xA5\x5C\xBB\x5C");
     QTest::newRow("euro") << u"€"_qs << QByteArray("\xA3\xE1");
-    QTest::newRow("mixed") << u"午餐Bus"_qs << QByteArray("\xA4\xC8\xC0\x5C" "Bus");
+    QTest::newRow("mixed") << u"午餐Bus"_qs
+                           << QByteArray("\xA4\xC8\xC0\x5C"
+                                         "Bus");
 }
 
 void CodecNumbersTest::encodesAndDecodesBackExactly() {
@@ -232,7 +234,8 @@ void CodecNumbersTest::currencyFromNumber_data() {
     QTest::newRow("leading zeros of the fraction") << -0.0012 << qint64(-12) << u"-0.0012"_qs;
     QTest::newRow("a sum that binary cannot hold") << 0.1 + 0.2 << qint64(3000) << u"0.3"_qs;
     QTest::newRow("half at a large amount") << 12345678.00005 << qint64(123456780000) << u"12345678"_qs;
-    QTest::newRow("four decimals of a large amount") << 9999999999.9999 << qint64(99999999999999) << u"9999999999.9999"_qs;
+    QTest::newRow("four decimals of a large amount")
+        << 9999999999.9999 << qint64(99999999999999) << u"9999999999.9999"_qs;
     QTest::newRow("beyond eleven whole digits") << 123456789012.5 << qint64(1234567890125000) << u"123456789012.5"_qs;
     QTest::newRow("large whole") << 99999999999999.0 << qint64(999999999999990000) << u"99999999999999"_qs;
     QTest::newRow("above the range") << 1e300 << std::numeric_limits<qint64>::max() << u"922337203685477.5807"_qs;
@@ -244,27 +247,27 @@ void CodecNumbersTest::currencyFromNumber() {
     QFETCH(double, value);
     QFETCH(qint64, units);
     QFETCH(QString, text);
-    const Currency c = Currency::FromDouble(value);
+    const Currency c = Currency::fromDouble(value);
     QCOMPARE(c.units(), units);
     QCOMPARE(c.toText(), text);
     const bool inRange = std::isfinite(value) && std::fabs(value) < 1e15;
-    QCOMPARE(Currency::FromDoubleChecked(value).has_value(), inRange);
+    QCOMPARE(Currency::fromDoubleChecked(value).has_value(), inRange);
 }
 
 void CodecNumbersTest::currencyArithmeticSaturates() {
-    const Currency max = Currency::FromUnits(std::numeric_limits<qint64>::max());
-    const Currency min = Currency::FromUnits(std::numeric_limits<qint64>::min());
-    const Currency one = Currency::FromUnits(10000);
-    QCOMPARE((Currency::FromDouble(0.1) + Currency::FromDouble(0.2)).toText(), u"0.3"_qs);
-    QCOMPARE((Currency::FromDouble(1) - Currency::FromDouble(3.5)).toText(), u"-2.5"_qs);
-    QCOMPARE(Currency::FromUnits(1255000).toDouble(), 125.5);
+    const Currency max = Currency::fromUnits(std::numeric_limits<qint64>::max());
+    const Currency min = Currency::fromUnits(std::numeric_limits<qint64>::min());
+    const Currency one = Currency::fromUnits(10000);
+    QCOMPARE((Currency::fromDouble(0.1) + Currency::fromDouble(0.2)).toText(), u"0.3"_qs);
+    QCOMPARE((Currency::fromDouble(1) - Currency::fromDouble(3.5)).toText(), u"-2.5"_qs);
+    QCOMPARE(Currency::fromUnits(1255000).toDouble(), 125.5);
     QVERIFY(max + one == max);
     QVERIFY(min - one == min);
-    QVERIFY(min + Currency::FromUnits(-1) == min);
-    QVERIFY(max - Currency::FromUnits(-1) == max);
-    QVERIFY(!Currency::CheckedAdd(max, one));
-    QVERIFY(!Currency::CheckedSubtract(min, one));
-    QVERIFY(Currency::CheckedAdd(max, Currency::FromUnits(-1)) == Currency::FromUnits(max.units() - 1));
+    QVERIFY(min + Currency::fromUnits(-1) == min);
+    QVERIFY(max - Currency::fromUnits(-1) == max);
+    QVERIFY(!Currency::checkedAdd(max, one));
+    QVERIFY(!Currency::checkedSubtract(min, one));
+    QVERIFY(Currency::checkedAdd(max, Currency::fromUnits(-1)) == Currency::fromUnits(max.units() - 1));
 }
 
 int RunCodecNumbersTests(int argc, char** argv) {

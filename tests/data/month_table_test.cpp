@@ -13,7 +13,7 @@ const QString MonthName = QStringLiteral("2006年3月份支出記錄.txt");
 QByteArray RecordBytes(const QString& day, const QString& category, const QString& content, const QString& amount,
                        const QString& remark) {
     return Cp950(u"\"%1\",\"%2\",\"%3\",\"%4\",\"%5\",\"12\",\"12\",\"vx\""_qs.arg(day, category, content, amount,
-                                                                              remark)) +
+                                                                                   remark)) +
            "\r\n";
 }
 
@@ -23,7 +23,9 @@ QByteArray ExampleMonth() {
            RecordBytes(u"12日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs, u"月票"_qs);
 }
 
-QString Spaces(int n) { return QString(n, u' '); }
+QString Spaces(int n) {
+    return QString(n, u' ');
+}
 
 MonthTable TableWithAmounts(const QStringList& amounts) {
     QList<ExpenseRecord> records;
@@ -61,7 +63,7 @@ void MonthTableTest::readsTheWorkedExample() {
     t.writeBytes(MonthName, ExampleMonth());
     RecordStore store(t.folder());
     MonthTable table;
-    table.rows.append(MonthTable::TitleRow()); // whatever was there before goes
+    table.rows.append(MonthTable::titleRow()); // whatever was there before goes
     FileError error;
     QCOMPARE(ReadMonthTable(store, Year, Month, table, &error), 2);
     QVERIFY(error.ok());
@@ -69,19 +71,18 @@ void MonthTableTest::readsTheWorkedExample() {
     QCOMPARE(table.rows.size(), 3);
     QCOMPARE(table.rows[0], (MonthTable::Row{u"5日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, QString(), u"120"_qs}));
     QCOMPARE(table.rows[1], (MonthTable::Row{u"12日"_qs, u"交通"_qs, u"Bus"_qs, u"15"_qs, u"月票"_qs, u"135"_qs}));
-    QCOMPARE(table.rows[2], MonthTable::TitleRow());
+    QCOMPARE(table.rows[2], MonthTable::titleRow());
 }
 
 void MonthTableTest::laysOutTheWorkedExample_data() {
     QTest::addColumn<ShownColumns>("shown");
     QTest::addColumn<QStringList>("lines");
-    const QStringList all{
-        u"日期"_qs + Spaces(2) + u"類別"_qs + Spaces(2) + u"開支內容"_qs + Spaces(2) + u"金額"_qs + Spaces(2) +
-            u"備註"_qs + Spaces(2) + u"累積花費"_qs + Spaces(2),
-        u"12日"_qs + Spaces(2) + u"交通"_qs + Spaces(2) + u"Bus"_qs + Spaces(7) + u"15"_qs + Spaces(4) + u"月票"_qs +
-            Spaces(2) + u"135"_qs + Spaces(7),
-        u"5日"_qs + Spaces(3) + u"餐費"_qs + Spaces(2) + u"午餐"_qs + Spaces(6) + u"120"_qs + Spaces(3) + Spaces(6) +
-            u"120"_qs + Spaces(7)};
+    const QStringList all{u"日期"_qs + Spaces(2) + u"類別"_qs + Spaces(2) + u"開支內容"_qs + Spaces(2) + u"金額"_qs +
+                              Spaces(2) + u"備註"_qs + Spaces(2) + u"累積花費"_qs + Spaces(2),
+                          u"12日"_qs + Spaces(2) + u"交通"_qs + Spaces(2) + u"Bus"_qs + Spaces(7) + u"15"_qs +
+                              Spaces(4) + u"月票"_qs + Spaces(2) + u"135"_qs + Spaces(7),
+                          u"5日"_qs + Spaces(3) + u"餐費"_qs + Spaces(2) + u"午餐"_qs + Spaces(6) + u"120"_qs +
+                              Spaces(3) + Spaces(6) + u"120"_qs + Spaces(7)};
     QTest::newRow("all columns") << AllColumns << all;
     // Hiding a column leaves the others exactly as wide: the widths are taken over all six.
     const QStringList withoutTotal = {all[0].chopped(6), all[1].chopped(10), all[2].chopped(10)};
@@ -116,12 +117,12 @@ void MonthTableTest::runningTotalsGoThroughTheirText_data() {
     QTest::addColumn<QStringList>("totals");
     QTest::newRow("a text without a number adds 0")
         << QStringList{u"100"_qs, u"25.5"_qs, u"abc"_qs} << QStringList{u"100"_qs, u"125.5"_qs, u"125.5"_qs};
-    QTest::newRow("each step rounded to 15 digits") << QStringList{u"0.1"_qs, u"0.2"_qs, u"0.3"_qs}
-                                                    << QStringList{u"0.1"_qs, u"0.3"_qs, u"0.6"_qs};
-    QTest::newRow("negative, as typed, empty") << QStringList{u"-30"_qs, u"12.50"_qs, QString()}
-                                               << QStringList{u"-30"_qs, u"-17.5"_qs, u"-17.5"_qs};
-    QTest::newRow("leading-number rules") << QStringList{u"&H10"_qs, u"1 2"_qs, u"3元"_qs}
-                                          << QStringList{u"16"_qs, u"28"_qs, u"31"_qs};
+    QTest::newRow("each step rounded to 15 digits")
+        << QStringList{u"0.1"_qs, u"0.2"_qs, u"0.3"_qs} << QStringList{u"0.1"_qs, u"0.3"_qs, u"0.6"_qs};
+    QTest::newRow("negative, as typed, empty")
+        << QStringList{u"-30"_qs, u"12.50"_qs, QString()} << QStringList{u"-30"_qs, u"-17.5"_qs, u"-17.5"_qs};
+    QTest::newRow("leading-number rules")
+        << QStringList{u"&H10"_qs, u"1 2"_qs, u"3元"_qs} << QStringList{u"16"_qs, u"28"_qs, u"31"_qs};
     // 1E+15 + 1 has 16 digits; its text drops the 1, and the next step starts from that text.
     QTest::newRow("exponent form") << QStringList{u"1E15"_qs, u"1"_qs, u"1"_qs}
                                    << QStringList{u"1E+15"_qs, u"1E+15"_qs, u"1E+15"_qs};
@@ -148,7 +149,7 @@ void MonthTableTest::emptyAndMissingMonths() {
         FileError error;
         QCOMPARE(ReadMonthTable(store, Year, Month, table, &error), 0);
         QVERIFY(error.ok());
-        QCOMPARE(table.rows, QList<MonthTable::Row>{MonthTable::TitleRow()});
+        QCOMPARE(table.rows, QList<MonthTable::Row>{MonthTable::titleRow()});
         QCOMPARE(AlignColumns(table, 0).lines, QStringList{titleLine});
     }
     // A layout before any reading: one line of filling for each shown column.
@@ -193,8 +194,8 @@ void MonthTableTest::layoutHasNoFixedLimits() {
     QCOMPARE(laid.widths[2], 600);
     QCOMPARE(laid.lines.size(), 12001);
     QCOMPARE(DisplayWidth(laid.lines.first()), DisplayWidth(laid.lines.last()));
-    QCOMPARE(laid.lines.last(), u"1日"_qs + Spaces(3) + Spaces(6) + Spaces(602) + u"1"_qs + Spaces(5) + Spaces(6) +
-                                    u"1"_qs + Spaces(9));
+    QCOMPARE(laid.lines.last(),
+             u"1日"_qs + Spaces(3) + Spaces(6) + Spaces(602) + u"1"_qs + Spaces(5) + Spaces(6) + u"1"_qs + Spaces(9));
 }
 
 // The month table and the record store read the bytes directly, sharing repeated fields; they must see exactly what
@@ -206,18 +207,20 @@ void MonthTableTest::readingFromBytesMatchesTheRecordReader_data() {
         << RecordBytes(u"1日"_qs, u"餐費"_qs, QString(40, u'飯'), u"12.50"_qs, u"很長的備註很長的備註很長的備註"_qs) +
                RecordBytes(u"1日"_qs, u"餐費"_qs, QString(40, u'飯'), u".5"_qs, QString()) +
                RecordBytes(u"2日"_qs, u"餐,費"_qs, u"許功蓋"_qs, u"-3"_qs, u"x"_qs);
-    QTest::newRow("line feeds only, blanks, number form")
-        << QByteArray(" \"5日\" , 餐費 ,\"午餐\",120 ,,12,12,0\n\n\"6日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\"\n");
+    QTest::newRow("line feeds only, blanks, number form") << QByteArray(
+        " \"5日\" , 餐費 ,\"午餐\",120 ,,12,12,0\n\n\"6日\",\"a\",\"b\",\"1\",\"\",\"12\",\"12\",\"vx\"\n");
     QTest::newRow("bad bytes and a cut-off character")
         << QByteArray("\"\xFF\x80\",\"\x81\",\"\xC0\x5C\xA4\",\"1\",\"\",12,12,0\r\n\"\xA4");
     QTest::newRow("unbalanced quote") << QByteArray("\"1\",\"2,3,4,5,6,7,8\r\n\"9\"");
     QTest::newRow("UTF-8 without a mark")
-        << u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\n\"5日\",\"餐費\",\"晚餐\",\"80\",\"\",12,12,0\n"_qs.toUtf8();
+        << u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\n\"5日\",\"餐費\",\"晚餐\",\"80\",\"\",12,12,0\n"_qs
+               .toUtf8();
     const QString utf16 = u"\"5日\",\"餐費\",\"午餐\",\"1.5\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs;
-    QTest::newRow("UTF-16 with a mark")
-        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
-    QTest::newRow("UTF-8 with a byte-order mark, cut off")
-        << QByteArray("\xEF\xBB\xBF" + u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",12,12,0\r\n\"6日\",\"交"_qs.toUtf8() + "\xE9");
+    QTest::newRow("UTF-16 with a mark") << QByteArray("\xFF\xFE") +
+                                               QByteArray(reinterpret_cast<const char*>(utf16.utf16()),
+                                                          utf16.size() * 2);
+    QTest::newRow("UTF-8 with a byte-order mark, cut off") << QByteArray(
+        "\xEF\xBB\xBF" + u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",12,12,0\r\n\"6日\",\"交"_qs.toUtf8() + "\xE9");
 }
 
 void MonthTableTest::readingFromBytesMatchesTheRecordReader() {

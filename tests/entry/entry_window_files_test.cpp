@@ -1,6 +1,6 @@
 // The entry window and files that are not what the program wrote: a month with bytes that cannot be decoded, and a
 // month file that is a symbolic link.
-#include "a_1.h"
+#include "entry_window.h"
 #include "entry_window_fixture.h"
 #include "fonts.h"
 #include "month_table.h"

@@ -1,7 +1,7 @@
 // An entry window on a temporary program folder, and month and category files for it.
 #pragma once
 
-#include "a_1.h"
+#include "entry_window.h"
 #include "test_context.h"
 
 #include <QAbstractButton>

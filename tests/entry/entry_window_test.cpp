@@ -1,5 +1,5 @@
-#include "a_1.h"
 #include "entry_widgets.h"
+#include "entry_window.h"
 #include "entry_window_fixture.h"
 #include "fonts.h"
 #include "frame_box.h"
@@ -13,12 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
-
 
 class EntryWindowTest : public QObject {
     Q_OBJECT
@@ -458,7 +457,8 @@ void EntryWindowTest::moveButtonsByPosition() {
 
 void EntryWindowTest::movingALineRewritesTheMonth() {
     TestContext tc;
-    tc.writeBytes(December, Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"甲"_qs, u"1"_qs) + Line(u"2日"_qs, u"交通"_qs, u"乙"_qs, u"2"_qs) +
+    tc.writeBytes(December, Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"甲"_qs, u"1"_qs) +
+                                  Line(u"2日"_qs, u"交通"_qs, u"乙"_qs, u"2"_qs) +
                                   Line(u"3日"_qs, u"餐飲"_qs, u"丙"_qs, u"3  "_qs)));
     Window w(tc);
     QTRY_VERIFY(w.idle());
@@ -688,8 +688,8 @@ void EntryWindowTest::modes() {
     w.chooseMode(mode);
     if (position >= 0)
         w.clickLine(position);
-    for (const QString& frame : {u"日期選項"_qs, u"開支選項"_qs, u"開支內容"_qs, u"開支金額"_qs, u"支出顯示"_qs,
-                                 u"備註輸入"_qs})
+    for (const QString& frame :
+         {u"日期選項"_qs, u"開支選項"_qs, u"開支內容"_qs, u"開支金額"_qs, u"支出顯示"_qs, u"備註輸入"_qs})
         QVERIFY2(w.get(frame)->isVisible(), qPrintable(frame));
     QTEST(w.get(u"年"_qs)->isEnabled(), "monthEnabled");
     QTEST(w.get(u"月"_qs)->isEnabled(), "monthEnabled");
@@ -726,7 +726,8 @@ void EntryWindowTest::dateBoxesAndEnterKeys() {
     QCOMPARE(w.get<QComboBox>(u"月"_qs)->currentText(), u"12月"_qs);
     QCOMPARE(w.box(u"備註內容"_qs)->text(), u"早上"_qs);
 
-    for (const auto& [name, today] : {std::pair{u"年"_qs, u"2026年"_qs}, {u"月"_qs, u"12月"_qs}, {u"日"_qs, u"22日"_qs}}) {
+    for (const auto& [name, today] :
+         {std::pair{u"年"_qs, u"2026年"_qs}, {u"月"_qs, u"12月"_qs}, {u"日"_qs, u"22日"_qs}}) {
         auto* box = w.get<QComboBox>(name);
         box->setCurrentIndex(2);
         const QString chosen = box->currentText();

@@ -1,7 +1,7 @@
 // The print panel: its controls in both variants, the copies box and buttons, the orientation options, the reset
 // and the refusals that print nothing.
-#include "a_1.h"
-#include "a_2.h"
+#include "browser_window.h"
+#include "entry_window.h"
 #include "fonts.h"
 #include "kept_drawing.h"
 #include "print_panel.h"
@@ -32,7 +32,7 @@ struct Host {
     explicit Host(Variant variant) {
         window.resize(800, 675);
         panel = new PrintPanel(
-            test.ctx(), variant == Variant::Entry ? A_1::PrintPlaces() : A_2::PrintPlaces(), [this] { return lines; },
+            test.ctx(), variant == Variant::Entry ? A_1::printPlaces() : A_2::printPlaces(), [this] { return lines; },
             &window);
         test->defaultPrinter = [this]() -> std::unique_ptr<QPrinter> {
             ++printersAsked;
@@ -159,7 +159,7 @@ void PrintPanelTest::controlsOfEachVariant() {
     for (const QString& name : {QStringLiteral("Image1"), QStringLiteral("顯示圖(0)"), QStringLiteral("顯示圖(1)")})
         QVERIFY2(!host.get<QLabel>(name)->pixmap().isNull(), qPrintable(name));
 
-    printPanel->Open();
+    printPanel->open();
     QVERIFY(printPanel->isVisible());
     QVERIFY(host.get<QLabel>(QStringLiteral("顯示圖(0)"))->isVisible());
     QVERIFY(!host.get<QLabel>(QStringLiteral("顯示圖(1)"))->isVisible());
@@ -200,7 +200,7 @@ void PrintPanelTest::copiesButtons() {
     QFETCH(QString, button);
     QFETCH(QString, after);
     Host host(Variant::Browser);
-    host.panel->Open();
+    host.panel->open();
     host.copies()->setText(before);
     host.click(button);
     QCOMPARE(host.copies()->text(), after);
@@ -241,7 +241,7 @@ void PrintPanelTest::copiesBoxTakesOnlyDigits() {
     QFETCH(QString, pasted);
     QFETCH(QString, after);
     Host host(Variant::Entry);
-    host.panel->Open();
+    host.panel->open();
     QLineEdit* copies = host.copies();
     copies->setFocus();
     copies->end(false);
@@ -265,7 +265,7 @@ void PrintPanelTest::orientationShowsItsPreviewAndCancelResets_data() {
 void PrintPanelTest::orientationShowsItsPreviewAndCancelResets() {
     QFETCH(Variant, variant);
     Host host(variant);
-    host.panel->Open();
+    host.panel->open();
     auto* portrait = host.get<QAbstractButton>(QStringLiteral("列印方向(0)"));
     auto* landscape = host.get<QAbstractButton>(QStringLiteral("列印方向(1)"));
     QLabel* portraitPreview = host.get<QLabel>(QStringLiteral("顯示圖(0)"));
@@ -289,7 +289,7 @@ void PrintPanelTest::orientationShowsItsPreviewAndCancelResets() {
     QVERIFY(host.test.messages().asked.isEmpty());
     QCOMPARE(host.printersAsked, 0);
 
-    host.panel->Open();
+    host.panel->open();
     QVERIFY(portrait->isChecked() && !landscape->isChecked());
     QVERIFY(portraitPreview->isVisible() && !landscapePreview->isVisible());
     QCOMPARE(host.get<QLineEdit>(QStringLiteral("標題"))->text(), QString());
@@ -372,7 +372,7 @@ void PrintPanelTest::refusalsPrintNothingAndKeepThePanel() {
     Host host(Variant::Browser);
     host.lines = lines;
     host.havePrinter = havePrinter;
-    host.panel->Open();
+    host.panel->open();
     host.click(QStringLiteral("列印方向(1)"));
     host.get<QLineEdit>(QStringLiteral("標題"))->setText(title);
     host.get<QComboBox>(QStringLiteral("標題大小"))->setCurrentText(titleSize);
@@ -400,7 +400,7 @@ void PrintPanelTest::refusalsPrintNothingAndKeepThePanel() {
 
 void PrintPanelTest::printRunResetsThePanel() {
     Host host(Variant::Entry);
-    host.panel->Open();
+    host.panel->open();
     host.click(QStringLiteral("列印方向(1)"));
     host.get<QLineEdit>(QStringLiteral("標題"))->setText(QStringLiteral("十二月"));
     // The title size only matters with a title; a bad one without a title does not stop the run.
@@ -413,7 +413,7 @@ void PrintPanelTest::printRunResetsThePanel() {
     QCOMPARE(host.printersAsked, 1);
     QVERIFY(QFileInfo(host.pdfPath()).size() > 0);
     QVERIFY(!host.panel->isVisible());
-    host.panel->Open();
+    host.panel->open();
     QVERIFY(host.get<QAbstractButton>(QStringLiteral("列印方向(0)"))->isChecked());
     QVERIFY(host.get<QLabel>(QStringLiteral("顯示圖(0)"))->isVisible());
     QCOMPARE(host.get<QLineEdit>(QStringLiteral("標題"))->text(), QString());
@@ -431,7 +431,7 @@ void PrintPanelTest::printRunResetsThePanel() {
 void PrintPanelTest::browserOutlinesStayOnThePanel() {
     Host host(Variant::Browser);
     host.panel->keptDrawing().drawFrame({{0, QColor(0, 0, 255)}, {15, QColor(0, 61, 185)}, {30, QColor(0, 37, 115)}});
-    host.panel->Open();
+    host.panel->open();
     const QImage image = host.panel->grab().toImage();
     const int right = image.width() - 1;
     const int bottom = image.height() - 1;

@@ -1,6 +1,6 @@
 // Printouts of the print panel read back from the PDF: on the CUPS queue of the test run when there is one,
 // otherwise through a PDF file.
-#include "a_2.h"
+#include "browser_window.h"
 #include "fonts.h"
 #include "print_panel.h"
 #include "print_support.h"
@@ -45,9 +45,9 @@ QList<ScriptedMessages::Asked> PrintThroughPanel(PrintTarget& target, const QStr
     QWidget window;
     window.resize(800, 675);
     auto* panel = new PrintPanel(
-        test.ctx(), A_2::PrintPlaces(), [&lines] { return lines; }, &window);
+        test.ctx(), A_2::printPlaces(), [&lines] { return lines; }, &window);
     window.show();
-    panel->Open();
+    panel->open();
     window.findChild<QLineEdit*>(QStringLiteral("標題"))->setText(fields.title);
     window.findChild<QComboBox*>(QStringLiteral("標題大小"))->setCurrentText(fields.titleSize);
     window.findChild<QComboBox*>(QStringLiteral("文字大小"))->setCurrentText(fields.textSize);

@@ -89,7 +89,7 @@ void CrashConsistencyTest::killedAtAnyMomentTheMonthStaysWhole() {
     QVERIFY(store.RewriteMonth(CrashYear, CrashMonth, start).ok());
     QByteArray state = StateText(start);
     const QString monthPath = store.MonthFilePath(CrashYear, CrashMonth);
-    const QString temporaryPath = store.TemporaryMonthFilePath(CrashYear, CrashMonth);
+    const QString temporaryPath = store.temporaryMonthFilePath(CrashYear, CrashMonth);
 
     // Bounded in time as well as in kills, for slow machines.
     constexpr int Kills = 300;
@@ -111,7 +111,8 @@ void CrashConsistencyTest::killedAtAnyMomentTheMonthStaysWhole() {
         QVERIFY(helper.waitForFinished(10'000));
         const QString where = QStringLiteral("after kill %1 (seed %2)").arg(kill).arg(seed);
         QVERIFY2(helper.exitStatus() == QProcess::CrashExit,
-                 qPrintable(where + u": the helper stopped by itself: "_qs + QString::fromLocal8Bit(helper.readAllStandardError())));
+                 qPrintable(where + u": the helper stopped by itself: "_qs +
+                            QString::fromLocal8Bit(helper.readAllStandardError())));
 
         const Logged logged = ReadLog(log, state);
         QVERIFY2(logged.failure.isEmpty(), qPrintable(where + u": "_qs + QString::fromUtf8(logged.failure)));
@@ -123,7 +124,8 @@ void CrashConsistencyTest::killedAtAnyMomentTheMonthStaysWhole() {
         QVERIFY2(broken.isEmpty(), qPrintable(where + u": "_qs + broken));
         const QByteArray now = StateText(store.ReadMonth(CrashYear, CrashMonth));
         QVERIFY2(now == logged.done || (logged.pending && now == *logged.pending),
-                 qPrintable(where + u": the month holds neither the records before the change nor those after it:\n"_qs +
+                 qPrintable(where +
+                            u": the month holds neither the records before the change nor those after it:\n"_qs +
                             DecodeCp950(bytes)));
         state = now;
         finished += logged.finished;

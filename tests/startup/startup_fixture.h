@@ -24,7 +24,7 @@ inline void WriteSettings(TestContext& t, const QString& field0, const QString& 
 
 inline std::unique_ptr<主視窗> Start(TestContext& t) {
     auto window = std::make_unique<主視窗>(t.ctx());
-    window->StartUp();
+    window->startUp();
     return window;
 }
 

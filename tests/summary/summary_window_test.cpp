@@ -41,7 +41,9 @@ void WriteCategories(TestContext& tc, const QStringList& names) {
     tc.writeBytes(QStringLiteral("開支種類.txt"), Cp950(text));
 }
 
-QString Indexed(const QString& name, int index) { return name + u'(' + QString::number(index) + u')'; }
+QString Indexed(const QString& name, int index) {
+    return name + u'(' + QString::number(index) + u')';
+}
 
 // What each step saw of the next one right after it ran: whether its timer was started, and with which interval.
 struct StepWatch {
@@ -125,8 +127,12 @@ public:
     StepWatch watch;
 };
 
-bool Bold(const QLabel* label) { return label->font().bold(); }
-QColor Colour(const QFrame* box) { return box->palette().color(QPalette::Window); }
+bool Bold(const QLabel* label) {
+    return label->font().bold();
+}
+QColor Colour(const QFrame* box) {
+    return box->palette().color(QPalette::Window);
+}
 
 // The text stands 140 twips from the right edge of its box (within a pixel of rounding).
 bool RightAligned(const QFrame* box, const QLabel* label) {
@@ -161,7 +167,9 @@ private slots:
     void leavingAndReopening();
 };
 
-void SummaryWindowTest::cleanup() { QVERIFY(OpenWindows().isEmpty()); }
+void SummaryWindowTest::cleanup() {
+    QVERIFY(OpenWindows().isEmpty());
+}
 
 void SummaryWindowTest::yearList_data() {
     QTest::addColumn<QDate>("today");
@@ -304,8 +312,12 @@ void SummaryWindowTest::monthsOfAYear() {
     const QString bus = QStringLiteral("交通");
     WriteCategories(tc, {food, bus, QStringLiteral("醫療保健")});
     WriteMonth(tc, QStringLiteral("2026年"), 5,
-               {{food, QStringLiteral("100")}, {food, QStringLiteral("abc")}, {food, QStringLiteral("12.50")},
-                {bus, QStringLiteral("0.1")}, {bus, QStringLiteral("0.2")}, {QStringLiteral("其他"), QStringLiteral("999")}});
+               {{food, QStringLiteral("100")},
+                {food, QStringLiteral("abc")},
+                {food, QStringLiteral("12.50")},
+                {bus, QStringLiteral("0.1")},
+                {bus, QStringLiteral("0.2")},
+                {QStringLiteral("其他"), QStringLiteral("999")}});
     WriteMonth(tc, QStringLiteral("2026年"), 7, {{food, QStringLiteral("-30")}});
     Window win(tc, state);
 
@@ -367,7 +379,7 @@ void SummaryWindowTest::monthsOfAYear() {
     // Widths: 255 more than the widest text, texts 140 from the right edge, columns overlapping their neighbours.
     double widestName = 120;
     for (int row = 0; row <= 4; ++row)
-        widestName = std::max(widestName, SummaryTable::TextWidth(win.name(row)));
+        widestName = std::max(widestName, SummaryTable::textWidth(win.name(row)));
     for (int row = 0; row <= 4; ++row) {
         QVERIFY(qAbs(win.nameBox(row)->width() - Twips(255 + int(std::nearbyint(widestName)))) <= 1);
         QVERIFY(RightAligned(win.nameBox(row), win.name(row)));
@@ -375,7 +387,7 @@ void SummaryWindowTest::monthsOfAYear() {
         for (int m = 1; m <= 12; ++m) {
             QVERIFY(RightAligned(win.monthBox(m, row), win.value(m, row)));
             QVERIFY(qAbs(win.monthBox(m, row)->width() - Twips(255 + state.monthColumnWidth[size_t(m - 1)])) <= 1);
-            QVERIFY(state.monthColumnWidth[size_t(m - 1)] >= int(SummaryTable::TextWidth(win.value(m, row))));
+            QVERIFY(state.monthColumnWidth[size_t(m - 1)] >= int(SummaryTable::textWidth(win.value(m, row))));
             if (m > 1)
                 QVERIFY(qAbs(win.monthBox(m, row)->x() -
                              (win.monthBox(m - 1, row)->x() + win.monthBox(m - 1, row)->width() - 1)) <= 1);
@@ -427,7 +439,8 @@ void SummaryWindowTest::categoryFileMissingOrEmpty() {
 void SummaryWindowTest::categoriesChangeBetweenQueries() {
     TestContext tc;
     SummaryState state;
-    const QStringList four{QStringLiteral("餐費"), QStringLiteral("交通"), QStringLiteral("房租"), QStringLiteral("娛樂")};
+    const QStringList four{QStringLiteral("餐費"), QStringLiteral("交通"), QStringLiteral("房租"),
+                           QStringLiteral("娛樂")};
     for (const QString& name : four)
         WriteMonth(tc, QStringLiteral("2026年"), 1 + int(four.indexOf(name)), {{name, QStringLiteral("10")}});
     WriteCategories(tc, four.mid(0, 3));
@@ -481,7 +494,7 @@ void SummaryWindowTest::columnsNeverShrink() {
         win.query(QStringLiteral("2025年"));
         wide = state.monthColumnWidth;
         wideBox = win.monthBox(1, 1)->width();
-        QVERIFY(wide[0] >= int(SummaryTable::TextWidth(win.value(1, 1))));
+        QVERIFY(wide[0] >= int(SummaryTable::textWidth(win.value(1, 1))));
         // Small values in the same window keep the width.
         win.query(QStringLiteral("2026年"));
         QCOMPARE(state.monthColumnWidth, wide);
@@ -497,7 +510,7 @@ void SummaryWindowTest::columnsNeverShrink() {
     QCOMPARE(again.monthBox(1, 1)->width(), wideBox);
     // A month column is at least as wide as its bold heading.
     for (int m = 1; m <= 12; ++m)
-        QVERIFY(wide[size_t(m - 1)] >= int(SummaryTable::TextWidth(again.value(m, 0))));
+        QVERIFY(wide[size_t(m - 1)] >= int(SummaryTable::textWidth(again.value(m, 0))));
     again.close();
 }
 

@@ -1,4 +1,4 @@
-#include "a_1.h"
+#include "entry_window.h"
 
 #include "accessible.h"
 #include "app_context.h"
@@ -82,13 +82,13 @@ QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLe
 A_1::A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
     setObjectName(QStringLiteral("A_1"));
-    BuildControls();
-    BuildTimers();
-    ConnectControls();
+    buildControls();
+    buildTimers();
+    connectControls();
     Load();
 }
 
-PrintPanelPlaces A_1::PrintPlaces() {
+PrintPanelPlaces A_1::printPlaces() {
     return {.panel = TwipsRect(3540, 720, 7695, 3495),
             .frame8 = TwipsRect(240, 120, 5055, 1215),
             .title = TwipsRect(720, 360, 4095, 270),
@@ -102,7 +102,7 @@ PrintPanelPlaces A_1::PrintPlaces() {
             .bordered = true};
 }
 
-void A_1::BuildControls() {
+void A_1::buildControls() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(TwipsSize(11670, 8520));
     setFont(FaceFont(PMingLiU, 9.75));
@@ -120,20 +120,20 @@ void A_1::BuildControls() {
         功能選擇[size_t(i)] = button;
     }
 
-    BuildDateFrame();
+    buildDateFrame();
     開支選項 = new CategoryFrame(m_store, m_ctx.box(),
                                  {[this] { UpdateSaveButtons(); }, [this] { 歷史清單框->hide(); },
-                                  [this] { 數字框->HideKeypad(); }, [this] { 支出內容->setFocus(); },
+                                  [this] { 數字框->hideKeypad(); }, [this] { 支出內容->setFocus(); },
                                   [this] {
                                       if (支出內容->text().isEmpty())
                                           支出內容->setFocus();
                                   }},
                                  this);
     開支選項->hide();
-    BuildEntryFrames();
+    buildEntryFrames();
     支出顯示 = new MonthListFrame(this);
     支出顯示->hide();
-    BuildButtons();
+    buildButtons();
 
     視窗功能 = new WindowStrip([this] { showMinimized(); },
                                [this] {
@@ -150,7 +150,8 @@ void A_1::BuildControls() {
     歷史清單框 = new HistoryBox(
         m_ctx, [this] { return 年->currentText(); }, [this] { return 開支選項->分類內容->text(); },
         [this](const QString& text) { SetWholeText(支出內容, text); }, this);
-    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return 支出顯示->Lines(); }, this);
+    列印視窗 = new PrintPanel(
+        m_ctx, printPlaces(), [this] { return 支出顯示->lines(); }, this);
     m_drawing = new KeptDrawing(this);
 
     setTabOrder(開支選項->分類內容, 年);
@@ -186,7 +187,7 @@ void A_1::BuildControls() {
                                  {u"關閉功能", u"關閉"}});
 }
 
-void A_1::BuildDateFrame() {
+void A_1::buildDateFrame() {
     日期選項 = MakeFrame(u"日期選項", QStringLiteral("日期選項"), this);
     日期選項->setGeometry(TwipsRect(120, 960, 3015, 735));
     日期選項->hide();
@@ -225,7 +226,7 @@ void A_1::BuildDateFrame() {
         日->addItem(EntryRules::DayText(day));
 }
 
-void A_1::BuildEntryFrames() {
+void A_1::buildEntryFrames() {
     開支內容 = MakeFrame(u"開支內容", QStringLiteral("開支內容"), this);
     開支內容->setGeometry(TwipsRect(120, 5040, 3015, 615));
     支出內容 = MakeBox(開支內容, u"支出內容", TwipsRect(120, 230, 2775, 315), 50);
@@ -256,7 +257,7 @@ void A_1::BuildEntryFrames() {
     擴充3 = hidden(u"擴充3", QStringLiteral("vx"));
 }
 
-void A_1::BuildButtons() {
+void A_1::buildButtons() {
     const auto picture = [this](const char16_t* name, const QString& caption, QRect place, const char* svg) {
         auto* button = new PictureButton(this);
         button->setObjectName(QString::fromUtf16(name));
@@ -293,13 +294,13 @@ void A_1::BuildButtons() {
         });
 }
 
-void A_1::BuildTimers() {
+void A_1::buildTimers() {
     SetUpStep(讀取檔案, QStringLiteral("讀取檔案"), 讀取檔案Interval, this, &A_1::讀取檔案_Timer);
     SetUpStep(自動排列, QStringLiteral("自動排列"), 自動排列Interval, this, &A_1::自動排列_Timer);
     SetUpStep(儲存支出, QStringLiteral("儲存支出"), 儲存支出Interval, this, &A_1::儲存支出_Timer);
 }
 
-void A_1::ConnectControls() {
+void A_1::connectControls() {
     for (int i = 0; i < 2; ++i)
         connect(功能選擇[size_t(i)], &QPushButton::toggled, this, [this, i](bool checked) {
             if (checked)
@@ -312,7 +313,7 @@ void A_1::ConnectControls() {
             [this, today] { DateBox_Change(日, EntryRules::DayText(today.day())); });
     connect(年, &QComboBox::activated, this, [this] { 讀取檔案.start(); });
     connect(月, &QComboBox::activated, this, [this] { 讀取檔案.start(); });
-    connect(日, &QComboBox::activated, this, [this] { 數字框->HideKeypad(); });
+    connect(日, &QComboBox::activated, this, [this] { 數字框->hideKeypad(); });
 
     connect(支出金額, &QLineEdit::textChanged, this, [this] { 支出金額_Change(); });
     new EventHook(支出金額, [this](QEvent* event) {
@@ -324,13 +325,13 @@ void A_1::ConnectControls() {
         }
         if (IsEnterKey(event)) {
             備註內容->setFocus();
-            數字框->HideKeypad();
+            數字框->hideKeypad();
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             歷史清單框->hide();
-            數字框->ShowReset();
+            數字框->showReset();
         }
         return false;
     });
@@ -342,10 +343,10 @@ void A_1::ConnectControls() {
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress)
-            數字框->HideKeypad();
+            數字框->hideKeypad();
         else if (event->type() == QEvent::MouseButtonRelease &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            歷史清單框->ContentClicked();
+            歷史清單框->contentClicked();
         return false;
     });
     new EventHook(備註內容, [this](QEvent* event) {
@@ -354,13 +355,13 @@ void A_1::ConnectControls() {
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress)
-            數字框->HideKeypad();
+            數字框->hideKeypad();
         return false;
     });
 
     connect(儲存, &QAbstractButton::clicked, this, [this] { 儲存_Click(); });
     connect(取消, &QAbstractButton::clicked, this, [this] { 取消_Click(); });
-    connect(列印, &QAbstractButton::clicked, this, [this] { 列印視窗->Open(); });
+    connect(列印, &QAbstractButton::clicked, this, [this] { 列印視窗->open(); });
     connect(修改, &QAbstractButton::clicked, this, [this] { 修改_Click(); });
     connect(刪除, &QAbstractButton::clicked, this, [this] { 刪除_Click(); });
     connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
@@ -371,7 +372,7 @@ void A_1::ConnectControls() {
     // A click on the line already selected changes no selection, yet it is a click in the list all the same.
     new EventHook(支出顯示->支出清單->viewport(), [this](QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress)
-            數字框->HideKeypad();
+            數字框->hideKeypad();
         return false;
     });
 }
@@ -382,16 +383,17 @@ void A_1::Load() {
     const int screenPixels = perPixel > 0 ? m_ctx.screenHeightTwips() / perPixel : 0;
     m_tag = QString::number(screenPixels);
     if (screenPixels == 600) {
-        支出顯示->UseShortScreen();
+        支出顯示->useShortScreen();
         resize(width(), Twips(8200));
     }
-    SetDateToToday();
-    if (QFileInfo::exists(m_store.CategoryFilePath())) {
+    setDateToToday();
+    if (QFileInfo::exists(m_store.categoryFilePath())) {
         FileError error;
         const QStringList names = m_store.ReadCategories(&error);
         if (error)
-            m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message, MessageIcon::Critical);
-        開支選項->Load(names);
+            m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message,
+                             MessageIcon::Critical);
+        開支選項->load(names);
     }
     視窗底圖排列();
     PlaceOnScreen(this);
@@ -407,7 +409,7 @@ void A_1::視窗底圖排列() {
     const int w = PixelsToTwips(area.width());
     const int h = PixelsToTwips(area.height());
     視窗功能->move(Twips(w - 1425 - 120), 0);
-    支出顯示->Fit(w, h);
+    支出顯示->fit(w, h);
     m_drawing->drawFrame({{0, QColor(0, 19, 140)}, {15, QColor(255, 255, 255)}});
 }
 
@@ -417,30 +419,30 @@ void A_1::resizeEvent(QResizeEvent* event) {
         視窗底圖排列();
 }
 
-void A_1::ShowFrames() {
+void A_1::showFrames() {
     for (QWidget* frame : std::initializer_list<QWidget*>{日期選項, 開支選項, 開支內容, 開支金額, 支出顯示, 備註輸入})
         frame->show();
 }
 
-void A_1::SetEntryFramesEnabled(bool enabled) {
+void A_1::setEntryFramesEnabled(bool enabled) {
     for (QWidget* frame : std::initializer_list<QWidget*>{日期選項, 開支選項, 開支內容, 開支金額, 備註輸入})
         frame->setEnabled(enabled);
 }
 
 void A_1::功能選擇_Click(int) {
-    ShowFrames();
+    showFrames();
     年->setEnabled(true);
     月->setEnabled(true);
     for (QWidget* frame : std::initializer_list<QWidget*>{日期選項, 開支選項, 開支內容, 備註輸入})
         frame->setEnabled(false);
     for (QWidget* button : std::initializer_list<QWidget*>{儲存, 刪除, 修改, 修上, 修下})
         button->hide();
-    數字框->HideKeypad();
+    數字框->hideKeypad();
     if (功能選擇[0]->isChecked()) {
-        SetEntryFramesEnabled(true);
+        setEntryFramesEnabled(true);
         開支選項->分類內容->setFocus();
         支出顯示->支出清單->clearSelection();
-        SetDateToToday();
+        setDateToToday();
         儲存->show();
         for (QWidget* button : std::initializer_list<QWidget*>{刪除, 修改, 修上, 修下})
             button->setEnabled(false);
@@ -452,7 +454,7 @@ void A_1::功能選擇_Click(int) {
     }
 }
 
-void A_1::SetDateToToday() {
+void A_1::setDateToToday() {
     const QDate today = m_ctx.today();
     SetDateText(年, YearText(today.year()));
     SetDateText(月, MonthText(today.month()));
@@ -467,9 +469,9 @@ void A_1::DateBox_Change(QComboBox* box, const QString& todayText) {
 void A_1::UpdateSaveButtons() {
     儲存->setEnabled(false);
     修改->setEnabled(false);
-    const EntryRules::SaveButtons buttons = EntryRules::SaveButtonsFor(
-        {支出金額->text(), 開支選項->分類內容->text(), 支出內容->text(), 開支選項->HasSelection(),
-         支出顯示->RecordLineSelected()});
+    const EntryRules::SaveButtons buttons =
+        EntryRules::SaveButtonsFor({支出金額->text(), 開支選項->分類內容->text(), 支出內容->text(),
+                                    開支選項->hasSelection(), 支出顯示->recordLineSelected()});
     儲存->setEnabled(buttons.save);
     修改->setEnabled(buttons.modify);
 }
@@ -491,7 +493,7 @@ void A_1::支出內容_Change() {
 void A_1::支出內容_Enter() {
     if (!支出金額->text().isEmpty())
         return;
-    數字框->ShowReset();
+    數字框->showReset();
     支出金額->setFocus();
 }
 
@@ -503,11 +505,11 @@ void A_1::備註內容_Enter() {
 }
 
 void A_1::儲存_Click() {
-    if (!開支選項->HasSelection() || !儲存->isEnabled())
+    if (!開支選項->hasSelection() || !儲存->isEnabled())
         return;
     ExpenseRecord record;
     record.day = 日->currentText();
-    record.category = 開支選項->SelectedName();
+    record.category = 開支選項->selectedName();
     record.content = 支出內容->text();
     record.amount = 支出金額->text();
     record.remark = 備註內容->text();
@@ -523,11 +525,11 @@ void A_1::儲存_Click() {
         return;
     }
     if (const FileError error = m_store.AppendRecord(年->currentText(), 月->currentText(), record)) {
-        TellWriteFailure(QStringLiteral("這筆支出沒有存檔"), error.message);
+        tellWriteFailure(QStringLiteral("這筆支出沒有存檔"), error.message);
         return;
     }
     m_ctx.box().tell(QStringLiteral("完成提示"), EntryRules::SavedMessage(record.content), MessageIcon::None);
-    歷史清單框->MarkStale();
+    歷史清單框->markStale();
     讀取檔案.start();
 }
 
@@ -536,7 +538,7 @@ void A_1::取消_Click() {
     close();
 }
 
-void A_1::TellWriteFailure(const QString& what, const QString& detail) {
+void A_1::tellWriteFailure(const QString& what, const QString& detail) {
     QString text = QStringLiteral("無法寫入支出記錄檔，") + what + QStringLiteral("。");
     if (!detail.isEmpty())
         text += u'\n' + detail;

@@ -37,26 +37,26 @@ public:
     static constexpr int 自動排列Interval = 250;
     static constexpr int 儲存支出Interval = 70;
     // Where this window's print panel stands and how its parts differ from the browser's.
-    static PrintPanelPlaces PrintPlaces();
+    static PrintPanelPlaces printPlaces();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Building (a_1.cpp).
-    void BuildControls();
-    void BuildDateFrame();
-    void BuildEntryFrames();
-    void BuildButtons();
-    void BuildTimers();
-    void ConnectControls();
+    // Building (entry_window.cpp).
+    void buildControls();
+    void buildDateFrame();
+    void buildEntryFrames();
+    void buildButtons();
+    void buildTimers();
+    void connectControls();
     void Load();
     void 視窗底圖排列();
 
-    // The form (a_1.cpp).
+    // The form (entry_window.cpp).
     void 功能選擇_Click(int index);
     void UpdateSaveButtons();
-    void SetDateToToday();
+    void setDateToToday();
     void DateBox_Change(QComboBox* box, const QString& todayText);
     void 支出金額_Change();
     void 支出內容_Change();
@@ -64,10 +64,10 @@ private:
     void 備註內容_Enter();
     void 儲存_Click();
     void 取消_Click();
-    void SetEntryFramesEnabled(bool enabled);
-    void ShowFrames();
+    void setEntryFramesEnabled(bool enabled);
+    void showFrames();
 
-    // The month list and its lines (a_1_lines.cpp).
+    // The month list and its lines (month_list.cpp).
     void 讀取檔案_Timer();
     void 自動排列_Timer();
     void 支出清單_Click();
@@ -78,8 +78,8 @@ private:
     // Moves the selected line one place up (-1) or down (+1) in the list and saves the month's new order.
     void moveSelected(int step);
     void 儲存支出_Timer();
-    void EnableLineMoves();
-    void TellWriteFailure(const QString& what, const QString& detail);
+    void enableLineMoves();
+    void tellWriteFailure(const QString& what, const QString& detail);
 
     AppContext& m_ctx;
     std::function<void()> m_showMenu;

@@ -1,4 +1,4 @@
-#include "a_2.h"
+#include "browser_window.h"
 
 #include "accessible.h"
 #include "app_context.h"
@@ -70,17 +70,17 @@ const QList<QPair<int, QColor>> FrameOutlines = {
 A_2::A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
     FillMonthTable({}, m_query);
-    BuildControls();
-    BuildQueryPanel();
-    BuildTimers();
-    ConnectControls();
+    buildControls();
+    buildQueryPanel();
+    buildTimers();
+    connectControls();
     視窗版面();
     框線();
     PlaceOnScreen(this);
     填入檔案清單();
 }
 
-void A_2::BuildControls() {
+void A_2::buildControls() {
     setObjectName(QStringLiteral("A_2"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Xe Lorvan"));
@@ -99,7 +99,8 @@ void A_2::BuildControls() {
         顯示選項[k] = box;
     }
 
-    紀錄清單 = MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
+    紀錄清單 =
+        MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
     // Drawn in cells, so that the columns stay in line whatever the glyph widths; it scrolls sideways over at least
     // a fixed width, and over a wider line as a whole (uniform sizes: only the first line, the header, is measured).
     紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單, HorizontalExtent));
@@ -120,12 +121,13 @@ void A_2::BuildControls() {
     查詢->setEnabled(false);
     離開 = MakePictureButton(QStringLiteral("離開"), QStringLiteral("返回"), this);
 
-    列印視窗 = new PrintPanel(m_ctx, PrintPlaces(), [this] { return ListedLines(); }, this);
+    列印視窗 = new PrintPanel(
+        m_ctx, printPlaces(), [this] { return listedLines(); }, this);
     m_printFrame = new KeptDrawing(列印視窗);
     m_frame = new KeptDrawing(this);
 }
 
-PrintPanelPlaces A_2::PrintPlaces() {
+PrintPanelPlaces A_2::printPlaces() {
     return {.panel = TwipsRect(3600, 2880, 7215, 3495),
             .frame8 = TwipsRect(240, 120, 5295, 1215),
             .title = TwipsRect(720, 360, 4335, 270),
@@ -139,7 +141,7 @@ PrintPanelPlaces A_2::PrintPlaces() {
             .bordered = false};
 }
 
-void A_2::BuildQueryPanel() {
+void A_2::buildQueryPanel() {
     查詢視窗 = new FrameBox(QStringLiteral("查詢功能"), this);
     查詢視窗->setObjectName(QStringLiteral("查詢視窗"));
     查詢視窗->setFont(FaceFont(PMingLiU, 12));
@@ -166,13 +168,13 @@ void A_2::BuildQueryPanel() {
     查詢視窗->hide();
 }
 
-void A_2::BuildTimers() {
+void A_2::buildTimers() {
     SetUpStep(讀取檔案, QStringLiteral("讀取檔案"), StepInterval, this, &A_2::讀取檔案_Timer);
     SetUpStep(自動排列, QStringLiteral("自動排列"), StepInterval, this, &A_2::自動排列_Timer);
     SetUpStep(陣列自動排列, QStringLiteral("陣列自動排列"), StepInterval, this, &A_2::陣列自動排列_Timer);
 }
 
-void A_2::ConnectControls() {
+void A_2::connectControls() {
     // A click, also on the entry already chosen (it reads the file anew), or a keyboard change of the choice.
     connect(檔案清單, &QListWidget::itemClicked, this, &A_2::檔案清單_Click);
     connect(檔案清單, &QListWidget::itemSelectionChanged, this, [this] {
@@ -189,7 +191,7 @@ void A_2::ConnectControls() {
     for (QCheckBox* box : 顯示選項)
         connect(box, &QCheckBox::toggled, this, &A_2::顯示選項_Click);
 
-    connect(列印, &QAbstractButton::clicked, 列印視窗, &PrintPanel::Open);
+    connect(列印, &QAbstractButton::clicked, 列印視窗, &PrintPanel::open);
     connect(查詢, &QAbstractButton::clicked, this, &A_2::查詢_Click);
     connect(離開, &QAbstractButton::clicked, this, &A_2::離開_Click);
     connect(查詢日期, &QPushButton::clicked, this, [this] { 查詢依欄位(0, m_values.day); });
@@ -262,9 +264,10 @@ void A_2::讀取檔案_Timer() {
     const MonthEntry& entry = m_entries.at(row);
     // The list was made when the window opened: the file may have gone since. The window then stays as it was.
     if (!m_store.MonthFileExists(entry.yearText, entry.monthText)) {
-        m_ctx.box().tell(QStringLiteral("問題提示"),
-                         QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
-                         MessageIcon::Exclamation);
+        m_ctx.box().tell(
+            QStringLiteral("問題提示"),
+            QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
+            MessageIcon::Exclamation);
         return;
     }
     MonthTable table;
@@ -286,14 +289,14 @@ void A_2::自動排列_Timer() {
     // Before any month has been read there is nothing to lay out: the list stays empty and 列印 disabled.
     if (!m_monthRead)
         return;
-    ShowLines(AlignColumns(m_month, m_month.recordCount, TickedColumns()).lines);
+    showLines(AlignColumns(m_month, m_month.recordCount, tickedColumns()).lines);
     m_listedTable = m_month;
     m_listShowsQuery = false;
     列印->setEnabled(true);
 }
 
 void A_2::陣列自動排列_Timer() {
-    ShowLines(AlignColumns(m_query, m_query.recordCount, TickedColumns()).lines);
+    showLines(AlignColumns(m_query, m_query.recordCount, tickedColumns()).lines);
     m_listedTable = m_query;
     m_listShowsQuery = true;
 }
@@ -352,7 +355,7 @@ void A_2::轉至Excel_MouseUp() {
         m_ctx.box().tell(title, QStringLiteral("清單中查無顯示資料無法將記憶載入 Excel 中"), MessageIcon::Exclamation);
         return;
     }
-    const QString text = ExportText(m_month, TickedColumns());
+    const QString text = ExportText(m_month, tickedColumns());
     m_ctx.setClipboardText(text);
     // A clipboard held by another program refuses the text: say so rather than announce a copy that did not happen.
     if (m_ctx.clipboardText() != text) {
@@ -361,23 +364,26 @@ void A_2::轉至Excel_MouseUp() {
                          MessageIcon::Critical);
         return;
     }
-    m_ctx.box().tell(title, QStringLiteral("完成記憶載入，請開啟 Excel 程式後，在表單處點擊滑鼠右鍵，貼上即可將完成轉移"),
+    m_ctx.box().tell(title,
+                     QStringLiteral("完成記憶載入，請開啟 Excel 程式後，在表單處點擊滑鼠右鍵，貼上即可將完成轉移"),
                      MessageIcon::Exclamation);
 }
 
-ShownColumns A_2::TickedColumns() const {
+ShownColumns A_2::tickedColumns() const {
     ShownColumns shown{};
     for (int k = 0; k < MonthTable::ColumnCount; ++k)
         shown[k] = 顯示選項[k]->isChecked();
     return shown;
 }
 
-void A_2::ShowLines(const QStringList& lines) {
+void A_2::showLines(const QStringList& lines) {
     紀錄清單->clear();
     紀錄清單->addItems(lines);
 }
 
-QStringList A_2::ListedLines() const { return ListLines(紀錄清單); }
+QStringList A_2::listedLines() const {
+    return ListLines(紀錄清單);
+}
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {
     if (OnBareBackground(this, event->position().toPoint())) {

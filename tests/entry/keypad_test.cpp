@@ -31,13 +31,13 @@ public:
         remark->setGeometry(16, 455, 185, 21);
         keypad = new Keypad(amount, remark, this);
         connect(amount, &QLineEdit::returnPressed, this, [this] {
-            keypad->HideKeypad();
+            keypad->hideKeypad();
             remark->setFocus();
         });
     }
     void openKeypad() {
         amount->setFocus();
-        keypad->ShowReset();
+        keypad->showReset();
     }
     QLineEdit* amount;
     QLineEdit* remark;
@@ -63,8 +63,8 @@ void ClickHotSpot(Keypad* keypad, int index) {
 }
 
 void SendMove(QWidget* widget, QPoint pos) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
@@ -102,30 +102,50 @@ void TestKeypad::keySequences_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("keypadShown");
 
-    QTest::newRow("no precedence") << "1 2 加 3 乘 =15 2 確定" << "30" << false;
-    QTest::newRow("division in double precision") << "1 0 除 3 乘 =3.33333333333333 1 =1" << "1" << true;
-    QTest::newRow("divided result times one") << "1 0 除 3 乘 1 確定" << "3.3333" << false;
-    QTest::newRow("confirm writes the currency") << "1 0 除 3 確定" << "3.3333" << false;
-    QTest::newRow("division by zero keeps the operand") << "5 除 0 確定" << "0" << false;
-    QTest::newRow("no operation while a new number is awaited") << "5 加 確定" << "5" << false;
-    QTest::newRow("operator replaced while waiting") << "9 加 減 4 確定" << "5" << false;
-    QTest::newRow("subtraction below zero") << "5 減 8 確定" << "-3" << false;
-    QTest::newRow("point after an operator is lost") << "1 2 加 . =12. 5 確定" << "17" << false;
-    QTest::newRow("delete the last character") << "1 2 5 刪" << "12" << true;
-    QTest::newRow("delete on an empty box") << "刪" << "" << true;
-    QTest::newRow("delete ignores the caret") << "1 2 5 kb:<Home> 刪 4" << "124" << true;
-    QTest::newRow("trailing point dropped") << "7 . 確定" << "7" << false;
-    QTest::newRow("rounded to four decimals") << "1 . 2 3 4 5 6 =1.23456 確定" << "1.2346" << false;
-    QTest::newRow("clear forgets the pending operation") << "1 2 加 3 C = 4 確定" << "4" << false;
-    QTest::newRow("keyboard digits after an operator join the value")
-        << "1 2 加 kb:5 =125 確定" << "125" << false;
-    QTest::newRow("keyboard digits, then the next operator") << "1 2 加 kb:5 乘 =125 2 確定" << "250" << false;
-    QTest::newRow("Enter hides without computing") << "1 2 加 3 Enter" << "3" << false;
-    QTest::newRow("opening again forgets the operation") << "1 2 加 3 Enter open 確定" << "3" << false;
-    QTest::newRow("digits held to ten characters") << "1 2 3 4 5 6 7 8 9 0 1 2" << "1234567890" << true;
-    QTest::newRow("a product beyond the currency range fails")
-        << "9 9 9 9 9 9 9 9 9 9 乘 9 9 9 9 9 9 9 9 9 9 確定" << "9999999999" << false;
-    QTest::newRow("empty box confirmed stays empty") << "確定" << "" << false;
+    QTest::newRow("no precedence") << "1 2 加 3 乘 =15 2 確定"
+                                   << "30" << false;
+    QTest::newRow("division in double precision") << "1 0 除 3 乘 =3.33333333333333 1 =1"
+                                                  << "1" << true;
+    QTest::newRow("divided result times one") << "1 0 除 3 乘 1 確定"
+                                              << "3.3333" << false;
+    QTest::newRow("confirm writes the currency") << "1 0 除 3 確定"
+                                                 << "3.3333" << false;
+    QTest::newRow("division by zero keeps the operand") << "5 除 0 確定"
+                                                        << "0" << false;
+    QTest::newRow("no operation while a new number is awaited") << "5 加 確定"
+                                                                << "5" << false;
+    QTest::newRow("operator replaced while waiting") << "9 加 減 4 確定"
+                                                     << "5" << false;
+    QTest::newRow("subtraction below zero") << "5 減 8 確定"
+                                            << "-3" << false;
+    QTest::newRow("point after an operator is lost") << "1 2 加 . =12. 5 確定"
+                                                     << "17" << false;
+    QTest::newRow("delete the last character") << "1 2 5 刪"
+                                               << "12" << true;
+    QTest::newRow("delete on an empty box") << "刪"
+                                            << "" << true;
+    QTest::newRow("delete ignores the caret") << "1 2 5 kb:<Home> 刪 4"
+                                              << "124" << true;
+    QTest::newRow("trailing point dropped") << "7 . 確定"
+                                            << "7" << false;
+    QTest::newRow("rounded to four decimals") << "1 . 2 3 4 5 6 =1.23456 確定"
+                                              << "1.2346" << false;
+    QTest::newRow("clear forgets the pending operation") << "1 2 加 3 C = 4 確定"
+                                                         << "4" << false;
+    QTest::newRow("keyboard digits after an operator join the value") << "1 2 加 kb:5 =125 確定"
+                                                                      << "125" << false;
+    QTest::newRow("keyboard digits, then the next operator") << "1 2 加 kb:5 乘 =125 2 確定"
+                                                             << "250" << false;
+    QTest::newRow("Enter hides without computing") << "1 2 加 3 Enter"
+                                                   << "3" << false;
+    QTest::newRow("opening again forgets the operation") << "1 2 加 3 Enter open 確定"
+                                                         << "3" << false;
+    QTest::newRow("digits held to ten characters") << "1 2 3 4 5 6 7 8 9 0 1 2"
+                                                   << "1234567890" << true;
+    QTest::newRow("a product beyond the currency range fails") << "9 9 9 9 9 9 9 9 9 9 乘 9 9 9 9 9 9 9 9 9 9 確定"
+                                                               << "9999999999" << false;
+    QTest::newRow("empty box confirmed stays empty") << "確定"
+                                                     << "" << false;
 }
 
 void TestKeypad::keySequences() {
@@ -173,8 +193,10 @@ void TestKeypad::keySequences() {
 void TestKeypad::confirmMovesToRemarkOnlyWhenEmpty_data() {
     QTest::addColumn<QString>("remark");
     QTest::addColumn<QString>("focusedBox");
-    QTest::newRow("empty remark") << "" << "備註內容";
-    QTest::newRow("remark present") << "早餐" << "支出金額";
+    QTest::newRow("empty remark") << ""
+                                  << "備註內容";
+    QTest::newRow("remark present") << "早餐"
+                                    << "支出金額";
 }
 
 void TestKeypad::confirmMovesToRemarkOnlyWhenEmpty() {
@@ -224,7 +246,7 @@ void TestKeypad::computedResultGoesInWholeWhileTypingStaysLimited() {
     QCOMPARE(host.amount->cursorPosition(), 3);
     QTest::keyClicks(host.amount, QStringLiteral("9"));
     QCOMPARE(host.amount->text(), QStringLiteral("3.33333333"));
-    host.keypad->HideKeypad();
+    host.keypad->hideKeypad();
 }
 
 // The arithmetic alone, for values the ten-character box cannot reach.
@@ -234,14 +256,30 @@ void TestKeypad::failingStepsChangeNothing_data() {
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("confirmed");
 
-    QTest::newRow("sum beyond the currency range") << "900000000000000" << "加" << "900000000000000"
+    QTest::newRow("sum beyond the currency range") << "900000000000000"
+                                                   << "加"
+                                                   << "900000000000000"
                                                    << "900000000000000";
-    QTest::newRow("difference beyond the currency range") << "-900000000000000" << "減" << "900000000000000"
+    QTest::newRow("difference beyond the currency range") << "-900000000000000"
+                                                          << "減"
+                                                          << "900000000000000"
                                                           << "900000000000000";
-    QTest::newRow("sum at the edge of the range") << "922337203685477" << "加" << "0.5807" << "922337203685477.5807";
-    QTest::newRow("quotient of a tiny divisor") << "1" << "除" << "0.0000000000000001" << "0";
-    QTest::newRow("quotient normalised") << "2" << "除" << "3" << "0.6667";
-    QTest::newRow("a text with two points adds its leading number") << "5" << "加" << "1.2.3" << "6.2";
+    QTest::newRow("sum at the edge of the range") << "922337203685477"
+                                                  << "加"
+                                                  << "0.5807"
+                                                  << "922337203685477.5807";
+    QTest::newRow("quotient of a tiny divisor") << "1"
+                                                << "除"
+                                                << "0.0000000000000001"
+                                                << "0";
+    QTest::newRow("quotient normalised") << "2"
+                                         << "除"
+                                         << "3"
+                                         << "0.6667";
+    QTest::newRow("a text with two points adds its leading number") << "5"
+                                                                    << "加"
+                                                                    << "1.2.3"
+                                                                    << "6.2";
 }
 
 void TestKeypad::failingStepsChangeNothing() {
@@ -254,10 +292,10 @@ void TestKeypad::failingStepsChangeNothing() {
                                                     {QStringLiteral("乘"), KeypadLogic::Operator::Multiply},
                                                     {QStringLiteral("除"), KeypadLogic::Operator::Divide}};
     KeypadLogic logic;
-    QCOMPARE(logic.PressOperator(ops.value(op), first), first);
+    QCOMPARE(logic.pressOperator(ops.value(op), first), first);
     QCOMPARE(logic.PendingOperator(), op);
-    QVERIFY(logic.TakeStartNewNumber());
-    QCOMPARE(logic.Confirm(second), confirmed);
+    QVERIFY(logic.takeStartNewNumber());
+    QCOMPARE(logic.confirm(second), confirmed);
     QCOMPARE(logic.PendingOperator(), QString());
     QCOMPARE(logic.Accumulator().units(), 0);
 }
@@ -272,34 +310,34 @@ void TestKeypad::hoverAndPressOutlines() {
 
     // A press on a key that is not lit draws nothing.
     QTest::mousePress(five, Qt::LeftButton, {}, five->rect().center());
-    QCOMPARE(keypad->OutlinedKey(), -1);
+    QCOMPARE(keypad->outlinedKey(), -1);
     QTest::mouseRelease(five, Qt::LeftButton, {}, five->rect().center());
     QCOMPARE(host.amount->text(), QStringLiteral("5"));
 
     SendMove(five, five->rect().center());
-    QCOMPARE(keypad->OutlinedKey(), 5);
-    QVERIFY(!keypad->PressedLook());
-    QVERIFY(keypad->HoverLit(5));
+    QCOMPARE(keypad->outlinedKey(), 5);
+    QVERIFY(!keypad->pressedLook());
+    QVERIFY(keypad->hoverLit(5));
     QTest::mousePress(five, Qt::LeftButton, {}, five->rect().center());
-    QVERIFY(keypad->PressedLook());
+    QVERIFY(keypad->pressedLook());
     QTest::mouseRelease(five, Qt::LeftButton, {}, five->rect().center());
     // The pressed look stays after the release and while the pointer stays on the key.
     SendMove(five, five->rect().topLeft());
-    QCOMPARE(keypad->OutlinedKey(), 5);
-    QVERIFY(keypad->PressedLook());
+    QCOMPARE(keypad->outlinedKey(), 5);
+    QVERIFY(keypad->pressedLook());
     // Straight onto the neighbour: its outline replaces the first one, and going back outlines the first again.
     SendMove(six, six->rect().center());
-    QCOMPARE(keypad->OutlinedKey(), 6);
-    QVERIFY(!keypad->PressedLook());
+    QCOMPARE(keypad->outlinedKey(), 6);
+    QVERIFY(!keypad->pressedLook());
     SendMove(five, five->rect().center());
-    QCOMPARE(keypad->OutlinedKey(), 5);
+    QCOMPARE(keypad->outlinedKey(), 5);
     // The bare picture between the keys erases the drawing and every lit flag.
     const QPoint gap = keypad->mapFromGlobal(five->mapToGlobal(QPoint(five->width() + 1, 2)));
     QVERIFY(!keypad->childAt(gap));
     SendMove(keypad, gap);
-    QCOMPARE(keypad->OutlinedKey(), -1);
+    QCOMPARE(keypad->outlinedKey(), -1);
     for (int i = 0; i < Keypad::KeyCount; ++i)
-        QVERIFY(!keypad->HoverLit(i));
+        QVERIFY(!keypad->hoverLit(i));
 
     // The outline is drawn in the raised colours around the hot-spot.
     SendMove(five, five->rect().center());
@@ -311,7 +349,7 @@ void TestKeypad::hoverAndPressOutlines() {
     QCOMPARE(image.pixelColor(spot.center().x(), spot.bottom() + 1), QColor(57, 68, 114));
     KeepRendering(&host, QStringLiteral("keypad_open"));
     KeepRendering(keypad, QStringLiteral("keypad"));
-    host.keypad->HideKeypad();
+    host.keypad->hideKeypad();
 }
 
 void TestKeypad::pictureAndHotSpots() {
@@ -332,4 +370,4 @@ void TestKeypad::pictureAndHotSpots() {
 }
 
 QTEST_MAIN(TestKeypad)
-#include "test_keypad.moc"
+#include "keypad_test.moc"

@@ -29,20 +29,20 @@ public:
     // `showMenu` brings the main menu back when the window is left.
     A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
-    static constexpr int StepInterval = 150; // ms, each of the three deferred steps
+    static constexpr int StepInterval = 150;     // ms, each of the three deferred steps
     static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
     // Where this window's print panel stands and how its parts differ from the entry window's.
-    static PrintPanelPlaces PrintPlaces();
+    static PrintPanelPlaces printPlaces();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildControls();
-    void BuildQueryPanel();
-    void BuildTimers();
-    void ConnectControls();
+    void buildControls();
+    void buildQueryPanel();
+    void buildTimers();
+    void connectControls();
     void 視窗版面(); // places and sizes, shortened on a 600-pixel screen
     void 框線();
     void 填入檔案清單();
@@ -59,9 +59,9 @@ private:
     void 離開_Click();
     void 轉至Excel_MouseUp();
 
-    ShownColumns TickedColumns() const;
-    void ShowLines(const QStringList& lines);
-    QStringList ListedLines() const;
+    ShownColumns tickedColumns() const;
+    void showLines(const QStringList& lines);
+    QStringList listedLines() const;
 
     AppContext& m_ctx;
     std::function<void()> m_showMenu;
@@ -73,7 +73,8 @@ private:
     MonthTable m_query;       // QueryTable: the result of the last query
     bool m_monthRead = false;
     bool m_listShowsQuery = false;
-    QueryValues m_values; // QueryValues
+    // QueryValues: the day, category and content of the record line last clicked, offered by the query buttons.
+    QueryValues m_values;
 
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};

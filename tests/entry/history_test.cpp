@@ -15,10 +15,13 @@
 namespace {
 
 QByteArray Line(const QString& category, const QString& content, const QString& day = QStringLiteral("1日")) {
-    return Cp950(QStringLiteral("\"%1\",\"%2\",\"%3\",\"100\",\"\",\"12\",\"12\",\"vx\"\r\n").arg(day, category, content));
+    return Cp950(
+        QStringLiteral("\"%1\",\"%2\",\"%3\",\"100\",\"\",\"12\",\"12\",\"vx\"\r\n").arg(day, category, content));
 }
 
-QString MonthFile(int year, int month) { return QStringLiteral("%1年%2月份支出記錄.txt").arg(year).arg(month); }
+QString MonthFile(int year, int month) {
+    return QStringLiteral("%1年%2月份支出記錄.txt").arg(year).arg(month);
+}
 
 // Stands in for the entry window: the year box, the category box and the description box beside the history box.
 class HistoryHost : public QWidget {
@@ -38,7 +41,7 @@ public:
     }
     // Clicks into the description box and waits until both steps have run.
     void clickContent() {
-        box->ContentClicked();
+        box->contentClicked();
         QTRY_VERIFY(!box->readTimer().isActive() && !box->buildTimer().isActive());
     }
     QString year = QStringLiteral("2026年");
@@ -112,17 +115,17 @@ void TestHistory::newestFirstOncePerDescription() {
     host.category->setText(QStringLiteral("餐飲"));
     host.show();
 
-    host.box->ContentClicked();
+    host.box->contentClicked();
     QVERIFY(host.box->readTimer().isActive());
     QCOMPARE(host.box->readTimer().interval(), 100);
     QVERIFY(host.box->readTimer().isSingleShot());
     QTRY_VERIFY(host.box->buildTimer().isActive());
     QCOMPARE(host.box->buildTimer().interval(), 100);
     QTRY_VERIFY(host.box->isVisible());
-    QCOMPARE(host.box->HistoryMark(), QStringLiteral("1"));
+    QCOMPARE(host.box->historyMark(), QStringLiteral("1"));
     QCOMPARE(host.box->table().size(), 8);
-    QCOMPARE(Items(host.box->list(0)),
-             (QStringList{QStringLiteral("午餐"), QStringLiteral("咖啡"), QStringLiteral("早餐"), QStringLiteral("晚餐")}));
+    QCOMPARE(Items(host.box->list(0)), (QStringList{QStringLiteral("午餐"), QStringLiteral("咖啡"),
+                                                    QStringLiteral("早餐"), QStringLiteral("晚餐")}));
     QVERIFY(!host.box->list(1)->isVisible());
 
     // The lists' look, and the two outlines around the box.
@@ -141,7 +144,7 @@ void TestHistory::newestFirstOncePerDescription() {
 
     // A second click for the same category shows the box as built, without reading again.
     host.box->hide();
-    host.box->ContentClicked();
+    host.box->contentClicked();
     QVERIFY(host.box->isVisible());
     QVERIFY(!host.box->readTimer().isActive());
     QVERIFY(!host.box->buildTimer().isActive());
@@ -280,18 +283,18 @@ void TestHistory::newDescriptionOfferedFirstAfterSaving() {
     record.amount = QStringLiteral("80");
     QVERIFY(store.AppendRecord(QStringLiteral("2026年"), QStringLiteral("12月"), record).ok());
     host.box->hide();
-    host.box->ContentClicked();
+    host.box->contentClicked();
     QVERIFY(!host.box->readTimer().isActive()); // not stale yet: shown as built
     QCOMPARE(Items(host.box->list(0)), QStringList{QStringLiteral("午餐")});
-    host.box->MarkStale();
-    QCOMPARE(host.box->HistoryMark(), QStringLiteral("0"));
+    host.box->markStale();
+    QCOMPARE(host.box->historyMark(), QStringLiteral("0"));
     host.clickContent();
     QCOMPARE(Items(host.box->list(0)), (QStringList{QStringLiteral("宵夜"), QStringLiteral("午餐")}));
 
     // Changing the year box alone does not read again; a new category rebuilds from the table.
     host.year = QStringLiteral("2020年");
     host.category->setText(QStringLiteral("交通"));
-    host.box->ContentClicked();
+    host.box->contentClicked();
     QVERIFY(!host.box->readTimer().isActive());
     QVERIFY(host.box->buildTimer().isActive());
     QTRY_VERIFY(!host.box->buildTimer().isActive());
@@ -329,12 +332,12 @@ void TestHistory::categoryWithoutDescriptions() {
     host.category->setText(QStringLiteral("999"));
     host.clickContent();
     QVERIFY(!host.box->isVisible());
-    QCOMPARE(host.box->HistoryMark(), QStringLiteral("0"));
+    QCOMPARE(host.box->historyMark(), QStringLiteral("0"));
     // A category without descriptions shows nothing; a category named 999 still shows its own.
     host.year = QStringLiteral("2026年");
     host.category->setText(QStringLiteral("雜項"));
     host.clickContent();
-    QCOMPARE(host.box->HistoryMark(), QStringLiteral("1"));
+    QCOMPARE(host.box->historyMark(), QStringLiteral("1"));
     QVERIFY(!host.box->isVisible());
     host.category->setText(QStringLiteral("999"));
     host.clickContent();
@@ -347,4 +350,4 @@ void TestHistory::categoryWithoutDescriptions() {
 }
 
 QTEST_MAIN(TestHistory)
-#include "test_history.moc"
+#include "history_test.moc"
