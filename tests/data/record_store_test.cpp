@@ -553,6 +553,9 @@ void RecordStoreTest::writesNeverGoThroughALink_data() {
 void RecordStoreTest::writesNeverGoThroughALink() {
     QFETCH(QString, operation);
     QFETCH(QString, what);
+#if defined(_WIN32)
+    QSKIP("symbolic links and named pipes are made here the POSIX way; on Windows a link is a reparse point");
+#else
     TestContext t;
     RecordStore store(t.folder());
     const QString name = operation.contains(u"categor"_qs) ? u"開支種類.txt"_qs
@@ -607,6 +610,7 @@ void RecordStoreTest::writesNeverGoThroughALink() {
         store.ReadMonth(Year, Month, &error);
         QCOMPARE(error.kind, what == u"a named pipe" ? FileError::Kind::CannotRead : FileError::Kind::None);
     }
+#endif
 }
 
 void RecordStoreTest::theDeletesTemporaryFileIsAlwaysANewOne_data() {
