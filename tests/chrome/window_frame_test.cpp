@@ -58,6 +58,9 @@ void WindowFrameTest::dragging_data() {
 }
 
 void WindowFrameTest::dragging() {
+#if defined(_WIN32)
+    QSKIP("Windows moves the window in its own move loop, which events sent to the window do not drive");
+#endif
     QFETCH(QString, where);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, maximised);

@@ -94,6 +94,9 @@ void EntryWindowFilesTest::writesThroughALinkAreRefused_data() {
 // and the category file are read through a link, never written through one.
 void EntryWindowFilesTest::writesThroughALinkAreRefused() {
     QFETCH(QString, operation);
+#if defined(_WIN32)
+    QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+#endif
     TestContext tc;
     const QByteArray categories = Cp950(CategoryLines({u"餐飲"_qs}));
     const QByteArray month =

@@ -374,6 +374,10 @@ void SetupWindowTest::unwritableSettingsKeepTheProgramRunning_data() {
 void SetupWindowTest::unwritableSettingsKeepTheProgramRunning() {
     QFETCH(QString, how);
     QFETCH(bool, savePassword);
+#if defined(_WIN32)
+    if (how.contains(u"link"))
+        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+#endif
     TestContext t;
     const std::array<QString, 12> before = Record(QStringLiteral("0"), HashPassword(QStringLiteral("abc")));
     const QString folder = t.path(QStringLiteral("設定"));

@@ -253,6 +253,9 @@ void StartupUpdateTest::aLinkAtTheMarkerIsNeverWrittenThrough_data() {
 // Whoever can create files in the marker folder must not make the program write where they want.
 void StartupUpdateTest::aLinkAtTheMarkerIsNeverWrittenThrough() {
     QFETCH(bool, targetExists);
+#if defined(_WIN32)
+    QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+#endif
     MarkerServer server(Reply::Found);
     TestContext t;
     t->updateServerAddress = server.address();

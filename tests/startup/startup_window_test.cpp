@@ -691,6 +691,10 @@ void StartupWindowTest::termsMarkerCannotBeWritten_data() {
 
 void StartupWindowTest::termsMarkerCannotBeWritten() {
     QFETCH(bool, link);
+#if defined(_WIN32)
+    if (link)
+        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+#endif
     TestContext t;
     WriteSettings(t, QStringLiteral("1"));
     // No marker, so the terms are asked for, and the marker cannot be written: a folder stands in its place, or a
