@@ -64,7 +64,8 @@ xvfb_display() {
 # the first program would start them otherwise, and they would keep its output open (ctest waits for that).
 wine_start() {
   local prefix="$1" display="$2"
-  WINEPREFIX="$prefix" wineserver -p
+  # Without the run's lock (fd 9): a server left behind by a killed run must not keep the next one waiting.
+  WINEPREFIX="$prefix" wineserver -p 9>&-
   cleanups+=("WINEPREFIX='$prefix' wineserver -k")
-  DISPLAY="$display" WINEPREFIX="$prefix" wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+  DISPLAY="$display" WINEPREFIX="$prefix" wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&-
 }
