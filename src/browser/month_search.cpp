@@ -1,0 +1,236 @@
+#include "month_search.h"
+
+#include "codec.h"
+#include "field_reader.h"
+#include "month_table.h"
+#include "numbers.h"
+#include "record_format.h"
+
+#include <algorithm>
+
+namespace {
+
+char16_t FoldChar(char16_t c) {
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+        c = char16_t(c - 0xFEE0);
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    if (c == 0x3000)
+        return u' ';
+    if (QChar::isSurrogate(c))
+        return c;
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+// Whether the folded needle occurs in the text, folding the text as it goes: no copy per field.
+bool ContainsFolded(QStringView text, QStringView needle) {
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return true;
+    const auto* hay = reinterpret_cast<const char16_t*>(text.data());
+    const auto* want = reinterpret_cast<const char16_t*>(needle.data());
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (FoldChar(hay[i]) != want[0])
+            continue;
+        qsizetype k = 1;
+        while (k < n && FoldChar(hay[i + k]) == want[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+int MonthNumber(const QString& yearText, const QString& monthText, bool* ok) {
+    const int year = QStringView(yearText).chopped(1).toInt(ok);
+    if (!*ok)
+        return 0;
+    const int month = QStringView(monthText).chopped(1).toInt(ok);
+    return year * 12 + month - 1;
+}
+
+const std::array<QString, 7> TitleCells = {QStringLiteral("月份"), QStringLiteral("日期"), QStringLiteral("類別"),
+                                           QStringLiteral("開支內容"), QStringLiteral("金額"),
+                                           QStringLiteral("備註"), QStringLiteral("累積花費")};
+
+std::array<QString, 7> LineCells(const SearchHit& hit) {
+    std::array<QString, 7> cells;
+    cells[0] = SearchMonthCell(hit);
+    for (int k = 0; k < 6; ++k)
+        cells[k + 1] = hit.cells[k];
+    return cells;
+}
+
+} // namespace
+
+QString FoldForSearch(QStringView text) {
+    QString folded(text.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = FoldChar(text[i].unicode());
+    return folded;
+}
+
+std::optional<int> MonthKey(const QString& yearText, const QString& monthText) {
+    if (!IsMonth(yearText, monthText))
+        return std::nullopt;
+    bool ok = false;
+    const int key = MonthNumber(yearText, monthText, &ok);
+    return ok ? std::optional<int>(key) : std::nullopt;
+}
+
+bool SearchCriteria::matchesAll() const {
+    return text.isEmpty() && category.isEmpty() && !lowest && !highest;
+}
+
+MonthSearch::MonthSearch(const RecordStore& store, const QList<MonthEntry>& months, SearchCriteria criteria)
+    : m_store(store), m_criteria(std::move(criteria)), m_needle(FoldForSearch(m_criteria.text)) {
+    m_criteria.category.truncate(WithoutTrailingSpaces(m_criteria.category).size());
+    for (const MonthEntry& entry : months) {
+        const std::optional<int> key = MonthKey(entry.yearText, entry.monthText);
+        if (!key || (m_criteria.fromMonth && *key < *m_criteria.fromMonth) ||
+            (m_criteria.toMonth && *key > *m_criteria.toMonth))
+            continue;
+        m_months.append(entry);
+    }
+}
+
+void MonthSearch::step() {
+    if (done())
+        return;
+    const MonthEntry& entry = m_months.at(m_next++);
+    FileError error;
+    const QByteArray bytes = m_store.readMonthFile(entry.yearText, entry.monthText, &error);
+    if (error) {
+        m_result.unreadable.append(entry.entry);
+        return;
+    }
+    searchBytes(entry, bytes);
+}
+
+void MonthSearch::finish() {
+    while (!done())
+        step();
+}
+
+void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
+    using Field = SearchCriteria::TextField;
+    const Field field = m_criteria.field;
+    const bool byText = !m_needle.isEmpty();
+    const bool byAmount = m_criteria.lowest || m_criteria.highest;
+    int position = 0;
+
+    // Only the fields that a criterion asks for are decoded; a hit decodes the rest.
+    const auto walk = [&](auto& reader, auto&& textOf) {
+        WalkRecords<5>(
+            reader, [](auto view) { return view; },
+            [&](auto&& f) {
+                const int record = position++;
+                QString category = textOf(f[1]);
+                category.truncate(WithoutTrailingSpaces(category).size());
+                if (!m_seenCategories.contains(category)) {
+                    m_seenCategories.insert(category);
+                    m_result.categories.append(category);
+                }
+                if (m_categoriesOnly || (!m_criteria.category.isEmpty() && category != m_criteria.category))
+                    return;
+                QString amount;
+                if (byAmount) {
+                    amount = textOf(f[3]);
+                    const double value = NumberFromText(amount);
+                    if ((m_criteria.lowest && !(value >= *m_criteria.lowest)) ||
+                        (m_criteria.highest && !(value <= *m_criteria.highest)))
+                        return;
+                }
+                QString content, remark;
+                if (byText) {
+                    bool found = false;
+                    if (field == Field::Any || field == Field::Category)
+                        found = ContainsFolded(category, m_needle);
+                    if (!found && (field == Field::Any || field == Field::Content)) {
+                        content = textOf(f[2]);
+                        found = ContainsFolded(content, m_needle);
+                    }
+                    if (!found && (field == Field::Any || field == Field::Remark)) {
+                        remark = textOf(f[4]);
+                        found = ContainsFolded(remark, m_needle);
+                    }
+                    if (!found)
+                        return;
+                }
+                SearchHit hit;
+                hit.yearText = entry.yearText;
+                hit.monthText = entry.monthText;
+                hit.record = record;
+                hit.cells[0] = textOf(f[0]);
+                hit.cells[1] = std::move(category);
+                hit.cells[2] = content.isNull() ? textOf(f[2]) : std::move(content);
+                hit.cells[3] = amount.isNull() ? textOf(f[3]) : std::move(amount);
+                hit.cells[4] = remark.isNull() ? textOf(f[4]) : std::move(remark);
+                for (int k = 0; k < 5; ++k)
+                    hit.cells[k].truncate(WithoutTrailingSpaces(hit.cells[k]).size());
+                // The running total steps through its text, as the month's own does.
+                m_total = NumberFromText(NumberToText(m_total + NumberFromText(hit.cells[3])));
+                hit.cells[5] = NumberToText(m_total);
+                m_result.total = hit.cells[5];
+                m_result.hits.append(std::move(hit));
+            });
+    };
+
+    if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
+        FieldTextCache cache;
+        ByteFieldReader reader(bytes);
+        walk(reader, [&cache](QByteArrayView f) { return cache.get(f); });
+    } else {
+        const QString text = DecodeDataFile(bytes);
+        FieldReader reader(text);
+        walk(reader, [](QStringView f) { return f.toString(); });
+    }
+}
+
+QString SearchMonthCell(const SearchHit& hit) {
+    return hit.yearText + hit.monthText;
+}
+
+QStringList SearchLines(const SearchResult& result) {
+    std::array<int, 7> widths{};
+    const auto measure = [&widths](const std::array<QString, 7>& cells) {
+        for (int k = 0; k < 7; ++k)
+            widths[k] = std::max(widths[k], DisplayWidth(cells[k]));
+    };
+    measure(TitleCells);
+    for (const SearchHit& hit : result.hits)
+        measure(LineCells(hit));
+    const auto line = [&widths](const std::array<QString, 7>& cells) {
+        QString text;
+        for (int k = 0; k < 7; ++k)
+            text += cells[k] + QString(widths[k] + 2 - DisplayWidth(cells[k]), u' ');
+        return text;
+    };
+    QStringList lines;
+    lines.reserve(result.hits.size() + 1);
+    lines.append(line(TitleCells));
+    for (const SearchHit& hit : result.hits)
+        lines.append(line(LineCells(hit)));
+    return lines;
+}
+
+QString SearchExportText(const SearchResult& result) {
+    const auto line = [](const std::array<QString, 7>& cells) {
+        QStringList parts(cells.begin(), cells.end());
+        return parts.join(u'\t') + QStringLiteral("\r\n");
+    };
+    QString text = line(TitleCells);
+    for (const SearchHit& hit : result.hits)
+        text += line(LineCells(hit));
+    return text;
+}
+
+QString SearchSummary(const SearchResult& result) {
+    QString text = QStringLiteral("共 %1 筆，合計 %2").arg(result.hits.size()).arg(result.total);
+    if (!result.unreadable.isEmpty())
+        text += QStringLiteral("；無法讀取：%1").arg(result.unreadable.join(QStringLiteral("、")));
+    return text;
+}
