@@ -67,8 +67,10 @@ void BenchSearch(BenchReport& report, int years, int recordsPerMonth) {
             hits = search.result().hits.size();
             Sink(hits);
         });
-        report.add({QStringLiteral("search (MonthSearch): %1, %2 hits, longest file %3").arg(c.name).arg(hits).arg(
-                        Ms(longestStep)),
+        report.add({QStringLiteral("search (MonthSearch): %1, %2 hits, longest file %3")
+                        .arg(c.name)
+                        .arg(hits)
+                        .arg(Ms(longestStep)),
                     size, Ms(ms), Times(ms / plain.ms(), "L"), QStringLiteral("≤ 100 ms"), ms <= 100});
     }
 }

@@ -51,9 +51,9 @@ int MonthNumber(const QString& yearText, const QString& monthText, bool* ok) {
     return year * 12 + month - 1;
 }
 
-const std::array<QString, 7> TitleCells = {QStringLiteral("月份"), QStringLiteral("日期"), QStringLiteral("類別"),
-                                           QStringLiteral("開支內容"), QStringLiteral("金額"),
-                                           QStringLiteral("備註"), QStringLiteral("累積花費")};
+const std::array<QString, 7> TitleCells = {QStringLiteral("月份"),     QStringLiteral("日期"), QStringLiteral("類別"),
+                                           QStringLiteral("開支內容"), QStringLiteral("金額"), QStringLiteral("備註"),
+                                           QStringLiteral("累積花費")};
 
 std::array<QString, 7> LineCells(const SearchHit& hit) {
     std::array<QString, 7> cells;

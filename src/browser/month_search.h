@@ -38,7 +38,7 @@ struct SearchCriteria {
 // One record found: its month, its place in the month file, its five fields and the running total of the result.
 struct SearchHit {
     QString yearText, monthText;
-    int record = 0; // position in its month file
+    int record = 0;               // position in its month file
     std::array<QString, 6> cells; // day, category, content, amount, remark, running total
 };
 

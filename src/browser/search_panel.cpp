@@ -1,5 +1,6 @@
 #include "search_panel.h"
 
+#include "accessible.h"
 #include "app_context.h"
 #include "cell_text.h"
 #include "fonts.h"
@@ -70,15 +71,13 @@ void SearchPanel::buildControls() {
     SetColour(this, QPalette::WindowText, QColor(0, 0, 255));
 
     const QFont small = FaceFont(PMingLiU, 9.75);
-    const auto labelled = [this](const QString& text, const QRect& place) {
-        MakeLabel(this, text, place);
-    };
+    const auto labelled = [this](const QString& text, const QRect& place) { MakeLabel(this, text, place); };
     labelled(QStringLiteral("搜尋文字"), TwipsRect(120, 360, 960, 315));
     搜尋文字 = Make<QLineEdit>(this, QStringLiteral("搜尋文字"), TwipsRect(1080, 360, 3000, 315));
     labelled(QStringLiteral("位於"), TwipsRect(4200, 360, 480, 315));
     搜尋欄位 = Make<QComboBox>(this, QStringLiteral("搜尋欄位"), TwipsRect(4680, 360, 1500, 315));
-    搜尋欄位->addItems({QStringLiteral("全部欄位"), QStringLiteral("類別"), QStringLiteral("開支內容"),
-                        QStringLiteral("備註")});
+    搜尋欄位->addItems(
+        {QStringLiteral("全部欄位"), QStringLiteral("類別"), QStringLiteral("開支內容"), QStringLiteral("備註")});
 
     labelled(QStringLiteral("類別"), TwipsRect(120, 780, 960, 315));
     搜尋類別 = Make<QComboBox>(this, QStringLiteral("搜尋類別"), TwipsRect(1080, 780, 2040, 315));
@@ -129,6 +128,16 @@ void SearchPanel::buildControls() {
     搜尋摘要 = Make<QLabel>(this, QStringLiteral("搜尋摘要"), QRect());
     搜尋摘要->setFont(small);
     搜尋摘要->setWordWrap(true);
+
+    NameControlsForReader(this, {{u"搜尋文字", u"搜尋文字"},
+                                 {u"搜尋欄位", u"搜尋的欄位"},
+                                 {u"搜尋類別", u"搜尋類別"},
+                                 {u"最低金額", u"最低金額"},
+                                 {u"最高金額", u"最高金額"},
+                                 {u"起始年", u"起始年份"},
+                                 {u"起始月", u"起始月份"},
+                                 {u"結束年", u"結束年份"},
+                                 {u"結束月", u"結束月份"}});
 
     connect(開始搜尋, &QPushButton::clicked, this, &SearchPanel::搜尋_Click);
     connect(搜尋文字, &QLineEdit::returnPressed, this, &SearchPanel::搜尋_Click);
@@ -291,8 +300,7 @@ void SearchPanel::copyResult() {
     const QString text = SearchExportText(m_result);
     m_ctx.setClipboardText(text);
     if (m_ctx.clipboardText() != text) {
-        m_ctx.box().tell(ProblemTitle,
-                         QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
                          MessageIcon::Critical);
         return;
     }

@@ -126,17 +126,16 @@ void SearchWindowTest::findsRecordsOfEveryMonth_data() {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("lowest");
     QTest::addColumn<QString>("highest");
-    QTest::addColumn<QStringList>("span"); // from year, from month, to year, to month; empty: the default
+    QTest::addColumn<QStringList>("span");  // from year, from month, to year, to month; empty: the default
     QTest::addColumn<QStringList>("found"); // month, day and amount of each hit, in order
     QTest::addColumn<QString>("summary");
 
-    QTest::newRow("text in any field")
-        << u"停車"_qs << 0 << QString() << QString() << QString() << QStringList()
-        << QStringList{u"2024年11月 3日 60"_qs, u"2025年1月 2日 120"_qs, u"2025年1月 8日 40"_qs}
-        << u"共 3 筆，合計 220"_qs;
-    QTest::newRow("text in the remark only")
-        << u"停車"_qs << 3 << QString() << QString() << QString() << QStringList()
-        << QStringList{u"2025年1月 2日 120"_qs} << u"共 1 筆，合計 120"_qs;
+    QTest::newRow("text in any field") << u"停車"_qs << 0 << QString() << QString() << QString() << QStringList()
+                                       << QStringList{u"2024年11月 3日 60"_qs, u"2025年1月 2日 120"_qs,
+                                                      u"2025年1月 8日 40"_qs}
+                                       << u"共 3 筆，合計 220"_qs;
+    QTest::newRow("text in the remark only") << u"停車"_qs << 3 << QString() << QString() << QString() << QStringList()
+                                             << QStringList{u"2025年1月 2日 120"_qs} << u"共 1 筆，合計 120"_qs;
     QTest::newRow("half-width text finds full-width and any case, UTF-8 file too")
         << u"uber"_qs << 2 << QString() << QString() << QString() << QStringList()
         << QStringList{u"2024年12月 20日 850"_qs, u"2025年1月 5日 300"_qs, u"2025年6月 15日 5000"_qs}
@@ -147,9 +146,9 @@ void SearchWindowTest::findsRecordsOfEveryMonth_data() {
     QTest::newRow("category alone, also in a UTF-8 file")
         << QString() << 0 << u"通訊"_qs << QString() << QString() << QStringList()
         << QStringList{u"2024年11月 9日 499"_qs, u"2025年6月 7日 599"_qs} << u"共 2 筆，合計 1098"_qs;
-    QTest::newRow("lowest amount alone")
-        << QString() << 0 << QString() << u"5000"_qs << QString() << QStringList()
-        << QStringList{u"2024年12月 1日 25800"_qs, u"2025年6月 15日 5000"_qs} << u"共 2 筆，合計 30800"_qs;
+    QTest::newRow("lowest amount alone") << QString() << 0 << QString() << u"5000"_qs << QString() << QStringList()
+                                         << QStringList{u"2024年12月 1日 25800"_qs, u"2025年6月 15日 5000"_qs}
+                                         << u"共 2 筆，合計 30800"_qs;
     QTest::newRow("amount range in full-width digits")
         << QString() << 0 << QString() << u"１００"_qs << u"３００"_qs << QStringList()
         << QStringList{u"2025年1月 2日 120"_qs, u"2025年1月 5日 300"_qs} << u"共 2 筆，合計 420"_qs;
@@ -161,8 +160,8 @@ void SearchWindowTest::findsRecordsOfEveryMonth_data() {
         << u"共 5 筆，合計 27110"_qs;
     QTest::newRow("text, category, amount and span combined")
         << u"停車"_qs << 0 << u"交通"_qs << u"50"_qs << QString()
-        << QStringList{u"2024年"_qs, u"1月"_qs, u"2025年"_qs, u"12月"_qs}
-        << QStringList{u"2024年11月 3日 60"_qs} << u"共 1 筆，合計 60"_qs;
+        << QStringList{u"2024年"_qs, u"1月"_qs, u"2025年"_qs, u"12月"_qs} << QStringList{u"2024年11月 3日 60"_qs}
+        << u"共 1 筆，合計 60"_qs;
     QTest::newRow("no match") << u"停車"_qs << 0 << u"通訊"_qs << QString() << QString() << QStringList()
                               << QStringList() << u"共 0 筆，合計 0"_qs;
 }
