@@ -28,7 +28,10 @@ void BenchSearch(BenchReport& report, int years, int recordsPerMonth) {
     const int runs = 15;
     const PlainCost plain = PlainReadAndDecode(paths, runs);
     const QString size = QStringLiteral("%1 × 12 × %2 records").arg(years).arg(recordsPerMonth);
-    report.note(QStringLiteral("%1: %2 bytes, L %3").arg(size).arg(plain.bytes).arg(Ms(plain.ms())));
+    report.note(QStringLiteral("%1: %2 bytes, L %3 (read %4, decode %5)")
+                    .arg(size)
+                    .arg(plain.bytes)
+                    .arg(Ms(plain.ms()), Ms(plain.readMs), Ms(plain.decodeMs)));
 
     struct Case {
         QString name;

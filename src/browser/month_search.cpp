@@ -128,14 +128,6 @@ void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
             reader, [](auto view) { return view; },
             [&](auto&& f) {
                 const int record = position++;
-                QString category = textOf(f[1]);
-                category.truncate(WithoutTrailingSpaces(category).size());
-                if (!m_seenCategories.contains(category)) {
-                    m_seenCategories.insert(category);
-                    m_result.categories.append(category);
-                }
-                if (m_categoriesOnly || (!m_criteria.category.isEmpty() && category != m_criteria.category))
-                    return;
                 QString amount;
                 if (byAmount) {
                     amount = textOf(f[3]);
@@ -144,6 +136,17 @@ void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
                         (m_criteria.highest && !(value <= *m_criteria.highest)))
                         return;
                 }
+                QString category = textOf(f[1]);
+                category.truncate(WithoutTrailingSpaces(category).size());
+                if (m_categoriesOnly) {
+                    if (!m_seenCategories.contains(category)) {
+                        m_seenCategories.insert(category);
+                        m_result.categories.append(category);
+                    }
+                    return;
+                }
+                if (!m_criteria.category.isEmpty() && category != m_criteria.category)
+                    return;
                 QString content, remark;
                 if (byText) {
                     bool found = false;
@@ -172,8 +175,8 @@ void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
                 for (int k = 0; k < 5; ++k)
                     hit.cells[k].truncate(WithoutTrailingSpaces(hit.cells[k]).size());
                 // The running total steps through its text, as the month's own does.
-                m_total = NumberFromText(NumberToText(m_total + NumberFromText(hit.cells[3])));
-                hit.cells[5] = NumberToText(m_total);
+                hit.cells[5] = NumberToText(m_total + NumberFromText(hit.cells[3]));
+                m_total = NumberFromText(hit.cells[5]);
                 m_result.total = hit.cells[5];
                 m_result.hits.append(std::move(hit));
             });

@@ -42,11 +42,13 @@ struct SearchHit {
     std::array<QString, 6> cells; // day, category, content, amount, remark, running total
 };
 
+Q_DECLARE_TYPEINFO(SearchHit, Q_RELOCATABLE_TYPE);
+
 struct SearchResult {
     QList<SearchHit> hits;
     QString total = QStringLiteral("0"); // the running total of the last hit
     QStringList unreadable;              // the entries ("2013年3月份支出記錄") of files that could not be read
-    QStringList categories;              // every category of the files read, in the order they first occur
+    QStringList categories;              // gatherCategoriesOnly: every category of the files, as they first occur
 };
 
 // A search over the month files of a folder, one file at a time, so that a window can run it between its events.

@@ -249,14 +249,15 @@ void SearchPanel::runSlice() {
         return;
     m_slices.stop();
     const std::unique_ptr<MonthSearch> search = std::move(m_search);
-    const QStringList categories = search->result().categories;
-    if (m_gatheringCategories) {
-        m_gatheringCategories = false;
-    } else {
+    開始搜尋->setEnabled(true);
+    if (!m_gatheringCategories) {
         m_result = search->result();
         showResult();
+        return;
     }
-    // The choice of categories follows the files as the last reading found them; a chosen one stays chosen.
+    m_gatheringCategories = false;
+    const QStringList categories = search->result().categories;
+    // The choice of categories follows the files as this opening found them; a chosen one stays chosen.
     const QString chosen = 搜尋類別->currentIndex() > 0 ? 搜尋類別->currentText() : QString();
     QStringList sorted = categories;
     sorted.removeAll(QString());
@@ -268,7 +269,6 @@ void SearchPanel::runSlice() {
             搜尋類別->addItem(chosen);
         搜尋類別->setCurrentText(chosen);
     }
-    開始搜尋->setEnabled(true);
 }
 
 void SearchPanel::showResult() {
