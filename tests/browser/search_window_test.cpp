@@ -64,6 +64,7 @@ private slots:
     void copiesTheResult();
     void printsTheResult();
     void refusesAnAmountThatIsNoNumber();
+    void aLongSearchLetsTheWindowWork();
 
 private:
     std::unique_ptr<TestContext> m_test;
@@ -324,6 +325,36 @@ void SearchWindowTest::refusesAnAmountThatIsNoNumber() {
     QCOMPARE(m_test->messages().asked.first().text, u"金額範圍必須是數字，或留空表示不限"_qs);
     QVERIFY(!child<QTimer>(u"搜尋進行"_qs)->isActive());
     QCOMPARE(child<QListWidget>(u"搜尋結果"_qs)->count(), 0);
+}
+
+void SearchWindowTest::aLongSearchLetsTheWindowWork() {
+    // Five years of months of 1,000 records each.
+    QString month;
+    for (int i = 0; i < 1000; ++i)
+        month += QStringLiteral("\"%1日\",\"餐費\",\"午餐 %2\",\"%3\",\"\",\"12\",\"12\",\"vx\"\r\n")
+                     .arg(i % 28 + 1)
+                     .arg(i)
+                     .arg(i % 97);
+    const QByteArray bytes = Cp950(month);
+    for (int year = 2020; year <= 2024; ++year)
+        for (int m = 1; m <= 12; ++m)
+            m_test->writeBytes(QStringLiteral("%1年%2月份支出記錄.txt").arg(year).arg(m), bytes);
+    open();
+    typeText(child<QLineEdit>(u"搜尋文字"_qs), u"午餐 99"_qs);
+    int ticks = 0;
+    QTimer events;
+    connect(&events, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    events.start(0);
+    QTest::mouseClick(child<QPushButton>(u"開始搜尋"_qs), Qt::LeftButton);
+    // The click returns with the search under way; the window's events run between its pieces.
+    QVERIFY(child<QTimer>(u"搜尋進行"_qs)->isActive());
+    QCOMPARE(child<QLabel>(u"搜尋摘要"_qs)->text(), u"搜尋中…"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(u"搜尋進行"_qs)->isActive(), 20000);
+    events.stop();
+    QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+    // 午餐 99 and 午餐 990 to 999 in each of the 60 months besides the household's.
+    QVERIFY2(child<QLabel>(u"搜尋摘要"_qs)->text().startsWith(u"共 660 筆"_qs),
+             qPrintable(child<QLabel>(u"搜尋摘要"_qs)->text()));
 }
 
 QTEST_MAIN(SearchWindowTest)
