@@ -70,6 +70,13 @@ void BenchSearch(BenchReport& report, int years, int recordsPerMonth) {
             hits = search.result().hits.size();
             Sink(hits);
         });
+        if (c.criteria.matchesAll()) {
+            MonthSearch search(store, months, c.criteria);
+            search.finish();
+            const double lines = MedianMs(5, [&] { Sink(SearchLines(search.result()).size()); });
+            report.add({QStringLiteral("result lines of every record (SearchLines)"), size, Ms(lines),
+                        Times(lines / plain.ms(), "L"), QStringLiteral("≤ 100 ms"), lines <= 100});
+        }
         report.add({QStringLiteral("search (MonthSearch): %1, %2 hits, longest file %3")
                         .arg(c.name)
                         .arg(hits)

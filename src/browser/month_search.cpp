@@ -7,6 +7,8 @@
 #include "record_format.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -41,6 +43,25 @@ bool ContainsFolded(QStringView text, QStringView needle) {
             return true;
     }
     return false;
+}
+
+// Most amounts are whole numbers of a few digits: read those straight from the field, exactly as NumberFromText
+// reads them, and leave everything else to it.
+template <typename View> std::optional<double> PlainWholeNumber(View field) {
+    if (field.isEmpty() || field.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        char16_t c;
+        if constexpr (std::is_same_v<View, QStringView>)
+            c = field[i].unicode();
+        else
+            c = char16_t(std::uint8_t(field[i]));
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return double(value);
 }
 
 int MonthNumber(const QString& yearText, const QString& monthText, bool* ok) {
@@ -130,8 +151,12 @@ void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
                 const int record = position++;
                 QString amount;
                 if (byAmount) {
-                    amount = textOf(f[3]);
-                    const double value = NumberFromText(amount);
+                    std::optional<double> plain = PlainWholeNumber(f[3]);
+                    if (!plain) {
+                        amount = textOf(f[3]);
+                        plain = NumberFromText(amount);
+                    }
+                    const double value = *plain;
                     if ((m_criteria.lowest && !(value >= *m_criteria.lowest)) ||
                         (m_criteria.highest && !(value <= *m_criteria.highest)))
                         return;
@@ -198,25 +223,53 @@ QString SearchMonthCell(const SearchHit& hit) {
 }
 
 QStringList SearchLines(const SearchResult& result) {
-    std::array<int, 7> widths{};
-    const auto measure = [&widths](const std::array<QString, 7>& cells) {
-        for (int k = 0; k < 7; ++k)
-            widths[k] = std::max(widths[k], DisplayWidth(cells[k]));
-    };
-    measure(TitleCells);
-    for (const SearchHit& hit : result.hits)
-        measure(LineCells(hit));
-    const auto line = [&widths](const std::array<QString, 7>& cells) {
-        QString text;
-        for (int k = 0; k < 7; ++k)
-            text += cells[k] + QString(widths[k] + 2 - DisplayWidth(cells[k]), u' ');
+    constexpr int Columns = 7;
+    // The month cell is shared by the hits of a month; every display width is measured once.
+    QList<QString> monthCells;
+    monthCells.reserve(result.hits.size());
+    QList<std::array<int, Columns>> cellWidths(result.hits.size());
+    std::array<int, Columns> widths{};
+    for (int k = 0; k < Columns; ++k)
+        widths[k] = DisplayWidth(TitleCells[k]);
+    for (qsizetype i = 0; i < result.hits.size(); ++i) {
+        const SearchHit& hit = result.hits[i];
+        if (i > 0 && hit.monthText == result.hits[i - 1].monthText && hit.yearText == result.hits[i - 1].yearText)
+            monthCells.append(monthCells.last());
+        else
+            monthCells.append(SearchMonthCell(hit));
+        cellWidths[i][0] = i > 0 && monthCells[i].constData() == monthCells[i - 1].constData()
+                               ? cellWidths[i - 1][0]
+                               : DisplayWidth(monthCells[i]);
+        for (int k = 1; k < Columns; ++k)
+            cellWidths[i][k] = DisplayWidth(hit.cells[k - 1]);
+        for (int k = 0; k < Columns; ++k)
+            widths[k] = std::max(widths[k], cellWidths[i][k]);
+    }
+    // Each line made at its exact length and written in place.
+    const auto line = [&widths](const auto& cellAt, const std::array<int, Columns>& cellWidth) {
+        qsizetype length = 0;
+        for (int k = 0; k < Columns; ++k)
+            length += cellAt(k).size() + widths[k] + 2 - cellWidth[k];
+        QString text(length, Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        for (int k = 0; k < Columns; ++k) {
+            const QString& cell = cellAt(k);
+            out = std::copy_n(reinterpret_cast<const char16_t*>(cell.constData()), cell.size(), out);
+            out = std::fill_n(out, widths[k] + 2 - cellWidth[k], u' ');
+        }
         return text;
     };
     QStringList lines;
     lines.reserve(result.hits.size() + 1);
-    lines.append(line(TitleCells));
-    for (const SearchHit& hit : result.hits)
-        lines.append(line(LineCells(hit)));
+    std::array<int, Columns> titleWidths{};
+    for (int k = 0; k < Columns; ++k)
+        titleWidths[k] = DisplayWidth(TitleCells[k]);
+    lines.append(line([](int k) -> const QString& { return TitleCells[k]; }, titleWidths));
+    for (qsizetype i = 0; i < result.hits.size(); ++i) {
+        const SearchHit& hit = result.hits[i];
+        const QString& month = monthCells[i];
+        lines.append(line([&](int k) -> const QString& { return k == 0 ? month : hit.cells[k - 1]; }, cellWidths[i]));
+    }
     return lines;
 }
 
