@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -278,6 +279,7 @@ void A_2::讀取檔案_Timer() {
     const MonthEntry& entry = m_entries.at(row);
     // The list was made when the window opened: the file may have gone since. The window then stays as it was.
     if (!m_store.MonthFileExists(entry.yearText, entry.monthText)) {
+        m_selectAfterLayout = {};
         m_ctx.box().tell(
             QStringLiteral("問題提示"),
             QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
@@ -288,6 +290,7 @@ void A_2::讀取檔案_Timer() {
     FileError error;
     ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error);
     if (error) {
+        m_selectAfterLayout = {};
         m_ctx.box().tell(QStringLiteral("問題提示"),
                          QStringLiteral("無法讀取 [ %1 ] 的資料，請確認檔案沒有被其他程式鎖住").arg(entry.entry),
                          MessageIcon::Exclamation);
@@ -307,9 +310,9 @@ void A_2::自動排列_Timer() {
     m_listedTable = m_month;
     m_listShowsQuery = false;
     列印->setEnabled(true);
-    if (m_selectAfterLayout >= 0) {
-        const int position = 紀錄清單->count() - 1 - m_selectAfterLayout;
-        m_selectAfterLayout = -1;
+    const PendingSelection pending = std::exchange(m_selectAfterLayout, {});
+    if (pending.record >= 0 && pending.row == 檔案清單->currentRow()) {
+        const int position = 紀錄清單->count() - 1 - pending.record;
         // The file may have lost records since the search: then nothing is selected.
         if (position >= 1 && position < 紀錄清單->count()) {
             紀錄清單->setCurrentRow(position);
@@ -351,6 +354,7 @@ void A_2::查詢_Click() {
     name(查詢日期, m_values.day);
     name(查詢所有記錄, m_values.category);
     name(查詢工作項目, m_values.content);
+    搜尋視窗->hide(); // the query shows in the record list, which the search panel covers
     查詢視窗->show();
     查詢視窗->raise();
     m_frame->raise();
@@ -377,7 +381,7 @@ void A_2::開啟搜尋結果(const SearchHit& hit) {
     for (int row = 0; row < m_entries.size(); ++row) {
         if (m_entries.at(row).entry != entry)
             continue;
-        m_selectAfterLayout = hit.record;
+        m_selectAfterLayout = {row, hit.record};
         檔案清單->setCurrentRow(row);
         檔案清單_Click();
         return;

@@ -78,8 +78,11 @@ private:
     bool m_listShowsQuery = false;
     // QueryValues: the day, category and content of the record line last clicked, offered by the query buttons.
     QueryValues m_values;
-    // The record of the month being read that its layout selects: a search result opened in its month.
-    int m_selectAfterLayout = -1;
+    // A search result opened in its month: the 檔案清單 row being read and the record that its layout selects.
+    struct PendingSelection {
+        int row = -1;
+        int record = -1;
+    } m_selectAfterLayout;
 
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};

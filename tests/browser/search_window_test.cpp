@@ -61,6 +61,7 @@ private slots:
     void offersTheCategoriesThatOccur();
     void namesAFileThatCannotBeRead();
     void opensTheMonthOfAResultWithItsLineSelected();
+    void aResultWhoseFileWentLeavesNoSelectionBehind();
     void copiesTheResult();
     void printsTheResult();
     void refusesAnAmountThatIsNoNumber();
@@ -273,6 +274,31 @@ void SearchWindowTest::opensTheMonthOfAResultWithItsLineSelected() {
     QVERIFY2(records->item(1)->text().startsWith(u"8日"_qs), qPrintable(records->item(1)->text()));
     // The selected line is picked like a click on it: its values go to the query buttons.
     QVERIFY(child<QWidget>(u"查詢"_qs)->isEnabled());
+}
+
+void SearchWindowTest::aResultWhoseFileWentLeavesNoSelectionBehind() {
+    open();
+    typeText(child<QLineEdit>(u"搜尋文字"_qs), u"停車"_qs);
+    QVERIFY(search());
+    const QByteArray january = m_test->readBytes(u"2025年1月份支出記錄.txt"_qs);
+    QVERIFY(QFile::remove(m_test->path(u"2025年1月份支出記錄.txt"_qs)));
+    auto* results = child<QListWidget>(u"搜尋結果"_qs);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(3)).center());
+    QTest::mouseClick(child<QPushButton>(u"開啟"_qs), Qt::LeftButton);
+    QTRY_COMPARE(m_test->messages().asked.size(), 1);
+    QVERIFY2(m_test->messages().asked.first().text.contains(u"2025年1月份支出記錄"_qs),
+             qPrintable(m_test->messages().asked.first().text));
+
+    // The month back and chosen by hand: it shows with no line selected.
+    m_test->writeBytes(u"2025年1月份支出記錄.txt"_qs, january);
+    auto* files = child<QListWidget>(u"檔案清單"_qs);
+    QListWidgetItem* entry = files->findItems(u"2025年1月份支出記錄"_qs, Qt::MatchExactly).value(0);
+    QVERIFY(entry);
+    files->clearSelection();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(entry).center());
+    auto* records = child<QListWidget>(u"紀錄清單"_qs);
+    QTRY_COMPARE(records->count(), 4);
+    QVERIFY(records->selectedItems().isEmpty());
 }
 
 void SearchWindowTest::copiesTheResult() {
