@@ -146,8 +146,11 @@ void SearchPanel::buildControls() {
     connect(搜尋結果, &QListWidget::currentRowChanged, this,
             [this](int row) { 開啟->setEnabled(!searching() && row >= 1 && row <= m_result.hits.size()); });
     connect(關閉2, &QAbstractButton::clicked, this, [this] {
+        // A search cut short leaves the last finished result as it was.
         m_slices.stop();
         m_search.reset();
+        搜尋摘要->setText(搜尋結果->count() > 0 ? SearchSummary(m_result) : QString());
+        開始搜尋->setEnabled(true);
         hide();
     });
 }
