@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,9 +289,17 @@ void PrintPanel::預覽列印_Click() {
     close->setObjectName(QStringLiteral("關閉預覽"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);
     auto* layout = new QVBoxLayout(dialog);
+    auto* pages = new QLabel(dialog);
+    pages->setObjectName(QStringLiteral("預覽頁數"));
+    connect(preview, &QPrintPreviewWidget::previewChanged, pages,
+            [preview, pages] { pages->setText(QStringLiteral("共 %1 頁").arg(preview->pageCount())); });
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(pages);
+    foot->addStretch();
+    foot->addWidget(close);
     layout->addWidget(note);
     layout->addWidget(preview);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    layout->addLayout(foot);
     const PrintSettings frozen = *settings;
     connect(preview, &QPrintPreviewWidget::paintRequested, dialog, [this, lines, frozen](QPrinter* target) {
         QString error;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
@@ -339,6 +340,7 @@ void PrintTest::previewShowsThePagesOfTheRun() {
     QVERIFY(preview);
     QTRY_VERIFY(preview->pageCount() > 0);
     const int previewed = preview->pageCount();
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("預覽頁數"))->text(), QStringLiteral("共 %1 頁").arg(previewed));
     // The preview leaves the panel as it was, ready to print.
     QVERIFY(panel->isVisible());
     dialog->close();
