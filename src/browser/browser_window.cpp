@@ -11,6 +11,7 @@
 #include "list_text.h"
 #include "picture_button.h"
 #include "print_panel.h"
+#include "search_panel.h"
 #include "twips.h"
 #include "window_frame.h"
 
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,10 @@ void A_2::buildControls() {
     查詢->setToolTip(QStringLiteral("查詢功能"));
     查詢->setEnabled(false);
     離開 = MakePictureButton(QStringLiteral("離開"), QStringLiteral("返回"), this);
+    搜尋 = MakePictureButton(QStringLiteral("搜尋"), QStringLiteral("搜尋"), this);
+    搜尋->setToolTip(QStringLiteral("搜尋所有月份"));
+    搜尋視窗 = new SearchPanel(
+        m_ctx, m_store, [this](const SearchHit& hit) { 開啟搜尋結果(hit); }, this);
 
     列印視窗 = new PrintPanel(
         m_ctx, printPlaces(), [this] { return listedLines(); }, this);
@@ -194,6 +200,11 @@ void A_2::connectControls() {
     connect(列印, &QAbstractButton::clicked, 列印視窗, &PrintPanel::open);
     connect(查詢, &QAbstractButton::clicked, this, &A_2::查詢_Click);
     connect(離開, &QAbstractButton::clicked, this, &A_2::離開_Click);
+    connect(搜尋, &QAbstractButton::clicked, this, [this] {
+        搜尋視窗->open();
+        m_frame->raise();
+        列印->setEnabled(true); // the result prints like the list
+    });
     connect(查詢日期, &QPushButton::clicked, this, [this] { 查詢依欄位(0, m_values.day); });
     connect(查詢所有記錄, &QPushButton::clicked, this, [this] { 查詢依欄位(1, m_values.category); });
     connect(查詢工作項目, &QPushButton::clicked, this, [this] { 查詢依欄位(2, m_values.content); });
@@ -230,10 +241,13 @@ void A_2::視窗版面() {
     列印->setGeometry(TwipsRect(240, buttonTop, 735, 855));
     查詢->setGeometry(TwipsRect(960, buttonTop, 735, 855));
     離開->setGeometry(TwipsRect(1680, buttonTop, 615, 855));
+    搜尋->setGeometry(TwipsRect(2400, buttonTop, 735, 855));
+    搜尋視窗->setGeometry(紀錄清單->geometry());
     查詢視窗->setGeometry(TwipsRect(2400, compact ? 6840 : 9120, 9375, 855));
     LoadLooks(列印, QStringLiteral("print"));
     LoadLooks(查詢, QStringLiteral("query"));
     LoadLooks(離開, QStringLiteral("back"));
+    LoadLooks(搜尋, QStringLiteral("search"));
 }
 
 void A_2::框線() {
@@ -254,6 +268,7 @@ void A_2::填入檔案清單() {
 
 void A_2::檔案清單_Click() {
     查詢視窗->hide();
+    搜尋視窗->hide();
     讀取檔案.start();
 }
 
@@ -264,6 +279,7 @@ void A_2::讀取檔案_Timer() {
     const MonthEntry& entry = m_entries.at(row);
     // The list was made when the window opened: the file may have gone since. The window then stays as it was.
     if (!m_store.MonthFileExists(entry.yearText, entry.monthText)) {
+        m_selectAfterLayout = {};
         m_ctx.box().tell(
             QStringLiteral("問題提示"),
             QStringLiteral("找不到 [ %1 ] 的紀錄檔案，它可能已被移除或改名，無法讀取資料").arg(entry.entry),
@@ -274,6 +290,7 @@ void A_2::讀取檔案_Timer() {
     FileError error;
     ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error);
     if (error) {
+        m_selectAfterLayout = {};
         m_ctx.box().tell(QStringLiteral("問題提示"),
                          QStringLiteral("無法讀取 [ %1 ] 的資料，請確認檔案沒有被其他程式鎖住").arg(entry.entry),
                          MessageIcon::Exclamation);
@@ -293,6 +310,15 @@ void A_2::自動排列_Timer() {
     m_listedTable = m_month;
     m_listShowsQuery = false;
     列印->setEnabled(true);
+    const PendingSelection pending = std::exchange(m_selectAfterLayout, {});
+    if (pending.record >= 0 && pending.row == 檔案清單->currentRow()) {
+        const int position = 紀錄清單->count() - 1 - pending.record;
+        // The file may have lost records since the search: then nothing is selected.
+        if (position >= 1 && position < 紀錄清單->count()) {
+            紀錄清單->setCurrentRow(position);
+            紀錄清單->scrollToItem(紀錄清單->item(position), QAbstractItemView::PositionAtCenter);
+        }
+    }
 }
 
 void A_2::陣列自動排列_Timer() {
@@ -328,6 +354,7 @@ void A_2::查詢_Click() {
     name(查詢日期, m_values.day);
     name(查詢所有記錄, m_values.category);
     name(查詢工作項目, m_values.content);
+    搜尋視窗->hide(); // the query shows in the record list, which the search panel covers
     查詢視窗->show();
     查詢視窗->raise();
     m_frame->raise();
@@ -349,7 +376,27 @@ void A_2::離開_Click() {
     close();
 }
 
+void A_2::開啟搜尋結果(const SearchHit& hit) {
+    const QString entry = hit.yearText + hit.monthText + QStringLiteral("份支出記錄");
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).entry != entry)
+            continue;
+        m_selectAfterLayout = {row, hit.record};
+        檔案清單->setCurrentRow(row);
+        檔案清單_Click();
+        return;
+    }
+    // The list of month files is made when the window opens; a month made since is not in it.
+    m_ctx.box().tell(QStringLiteral("問題提示"),
+                     QStringLiteral("[ %1 ] 不在檔案清單中，請重新開啟本視窗後再試").arg(entry),
+                     MessageIcon::Exclamation);
+}
+
 void A_2::轉至Excel_MouseUp() {
+    if (搜尋視窗->isVisible()) {
+        搜尋視窗->copyResult();
+        return;
+    }
     const QString title = QStringLiteral("載入完成 提示");
     if (m_month.recordCount == 0) {
         m_ctx.box().tell(title, QStringLiteral("清單中查無顯示資料無法將記憶載入 Excel 中"), MessageIcon::Exclamation);
@@ -382,6 +429,8 @@ void A_2::showLines(const QStringList& lines) {
 }
 
 QStringList A_2::listedLines() const {
+    if (搜尋視窗->isVisible())
+        return 搜尋視窗->lines();
     return ListLines(紀錄清單);
 }
 

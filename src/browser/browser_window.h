@@ -20,6 +20,8 @@ class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+class SearchPanel;
+struct SearchHit;
 
 // The record browser: lists the month files, shows one month with the ticked columns and its running totals,
 // queries the records that share a day, category or description with a picked one, prints the list and copies
@@ -58,6 +60,7 @@ private:
     void 關閉1_Click();
     void 離開_Click();
     void 轉至Excel_MouseUp();
+    void 開啟搜尋結果(const SearchHit& hit);
 
     ShownColumns tickedColumns() const;
     void showLines(const QStringList& lines);
@@ -75,6 +78,11 @@ private:
     bool m_listShowsQuery = false;
     // QueryValues: the day, category and content of the record line last clicked, offered by the query buttons.
     QueryValues m_values;
+    // A search result opened in its month: the 檔案清單 row being read and the record that its layout selects.
+    struct PendingSelection {
+        int row = -1;
+        int record = -1;
+    } m_selectAfterLayout;
 
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};
@@ -85,6 +93,8 @@ private:
     PictureButton* 列印 = nullptr;
     PictureButton* 查詢 = nullptr;
     PictureButton* 離開 = nullptr;
+    PictureButton* 搜尋 = nullptr;
+    SearchPanel* 搜尋視窗 = nullptr;
     QGroupBox* 查詢視窗 = nullptr;
     QPushButton* 查詢日期 = nullptr;
     QPushButton* 查詢所有記錄 = nullptr;

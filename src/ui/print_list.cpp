@@ -1,13 +1,16 @@
 #include "print_list.h"
 
 #include "cell_text.h"
+#include "codec.h"
 #include "fonts.h"
 #include "numbers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -49,6 +52,49 @@ std::optional<PrintSettings> CheckPrintRequest(const PrintRequest& request, QStr
         return fail(QStringLiteral("列印份數必須是 1 到 32767 之間的整數，無法列印"));
     settings.copies = int(copies);
     return settings;
+}
+
+LineFit FitWidestLine(const QPrinter& printer, const QStringList& lines, double size,
+                      QPageLayout::Orientation orientation, const QList<double>& choices) {
+    // Every character stands in cells, so the line of the most cells is the widest; spaces at its end print nothing.
+    QStringView widest;
+    int widestCells = 0;
+    for (const QString& line : lines) {
+        QStringView text(line);
+        while (!text.isEmpty() && text.back() == u' ')
+            text.chop(1);
+        const int cells = DisplayWidth(text);
+        if (cells > widestCells) {
+            widestCells = cells;
+            widest = text;
+        }
+    }
+    QPageLayout layout = printer.pageLayout();
+    layout.setOrientation(orientation);
+    const double dpi = printer.logicalDpiX();
+    const double room = layout.paintRect(QPageLayout::Point).width() * dpi / 72.0 - PrintLeftTwips * dpi / 1440.0;
+    const auto fitsAt = [&](double points) {
+        return CellText(FaceFont(MingLiU, points), &printer).width(widest) <= room;
+    };
+    LineFit fit;
+    fit.fits = widestCells == 0 || fitsAt(size);
+    if (fit.fits)
+        return fit;
+    QList<double> candidates;
+    for (const double choice : choices)
+        if (choice < size)
+            candidates.append(choice);
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    const double smallest = candidates.isEmpty() ? size : candidates.last();
+    for (double points = std::ceil(smallest * 2 - 1) / 2; points >= MinimumPointSize; points -= 0.5)
+        candidates.append(points);
+    for (const double points : candidates) {
+        if (fitsAt(points)) {
+            fit.largestFitting = points;
+            break;
+        }
+    }
+    return fit;
 }
 
 bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings& settings, QString* error) {

@@ -34,6 +34,16 @@ std::optional<PrintSettings> CheckPrintRequest(const PrintRequest& request, QStr
 constexpr int PrintLeftTwips = 300;
 constexpr int PrintTopTwips = 300;
 
+// How the widest of the lines stands against the width that the page leaves right of the margin, in the list face.
+struct LineFit {
+    bool fits = true;
+    // The largest of `choices` below the asked size at which the widest line fits; below the smallest choice, the
+    // largest half point size that fits. 0 when none does.
+    double largestFitting = 0;
+};
+LineFit FitWidestLine(const QPrinter& printer, const QStringList& lines, double size,
+                      QPageLayout::Orientation orientation, const QList<double>& choices);
+
 // Prints the lines as one document on the printer: the title at (300, 300) twips in the list face at the title
 // size, one empty line, then every line exactly as given at x = 300 twips in the list face at the text size.
 // Every character stands in cells of its display width, so that columns padded with spaces stay aligned

@@ -14,12 +14,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -70,6 +75,26 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& place, co
     auto* label = Make<QLabel>(parent, name, place);
     label->setPixmap(SvgPixmap(picture, place.size()));
     return label;
+}
+
+QList<double> SizeChoiceValues() {
+    QList<double> values;
+    for (const QString& choice : SizeChoices)
+        values.append(choice.toDouble());
+    return values;
+}
+
+QString OrientationName(QPageLayout::Orientation orientation) {
+    return orientation == QPageLayout::Landscape ? QStringLiteral("橫向") : QStringLiteral("直向");
+}
+
+// What the panel says of a fit that fails, for the question before a run and for the preview.
+QString MisfitText(const LineFit& fit, const PrintSettings& settings) {
+    const QString where = QStringLiteral("最寬的一行以 %1 點%2列印時超出紙張寬度，右邊的欄位會印不出來。")
+                              .arg(NumberToText(settings.textSize), OrientationName(settings.orientation));
+    if (fit.largestFitting > 0)
+        return where + QStringLiteral("整行印得下的最大字型大小是 %1 點。").arg(NumberToText(fit.largestFitting));
+    return where + QStringLiteral("任何字型大小都印不下整行。");
 }
 
 } // namespace
@@ -153,6 +178,12 @@ void PrintPanel::buildControls(const PrintPanelPlaces& places) {
     離開列印->setText(places.cancelCaption);
     SetPictureLooks(離開列印, places.cancelPicture);
 
+    // Below the frames, in the strip that both panels leave free.
+    預覽列印 = Make<QPushButton>(this, QStringLiteral("預覽列印"), TwipsRect(4320, 3255, 1215, 225));
+    預覽列印->setText(QStringLiteral("預覽列印"));
+    預覽列印->setFlat(true);
+    預覽列印->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; text-decoration: underline; }"));
+
     NameControlsForReader(this, {{u"標題", u"標題"},
                                  {u"標題大小", u"標題字型大小"},
                                  {u"文字大小", places.frame7Caption},
@@ -175,6 +206,7 @@ void PrintPanel::connectControls() {
     }
     connect(確定列印, &QAbstractButton::clicked, this, [this] { 確定列印_Click(); });
     connect(離開列印, &QAbstractButton::clicked, this, [this] { 離開列印_Click(); });
+    connect(預覽列印, &QAbstractButton::clicked, this, [this] { 預覽列印_Click(); });
 }
 
 KeptDrawing& PrintPanel::keptDrawing() {
@@ -187,6 +219,96 @@ void PrintPanel::open() {
     raise();
     show();
     標題->setFocus();
+}
+
+std::optional<PrintSettings> PrintPanel::checkedSettings() {
+    QString error;
+    auto settings = CheckPrintRequest(
+        {標題->text(), 標題大小->currentText(), 文字大小->currentText(), 列印份數->text(), 列印方向[1]->isChecked()},
+        &error);
+    // Every refusal leaves the panel open with what the user set, so that it can be corrected.
+    if (!settings)
+        m_ctx.box().tell(ProblemTitle, error, MessageIcon::Exclamation);
+    return settings;
+}
+
+bool PrintPanel::settleFit(QPrinter& printer, const QStringList& lines, PrintSettings& run) {
+    const LineFit fit = FitWidestLine(printer, lines, run.textSize, run.orientation, SizeChoiceValues());
+    if (fit.fits)
+        return true;
+    const QString title = QStringLiteral("列印提示");
+    if (fit.largestFitting > 0) {
+        const QString question =
+            MisfitText(fit, run) + QStringLiteral("\n\n要改用 %1 點列印嗎？選「否」則照 %2 點列印。")
+                                       .arg(NumberToText(fit.largestFitting), NumberToText(run.textSize));
+        if (m_ctx.box().ask(title, question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes)
+            run.textSize = fit.largestFitting;
+        return true;
+    }
+    return m_ctx.box().ask(title, MisfitText(fit, run) + QStringLiteral("\n\n仍要列印嗎？"), MessageIcon::Question,
+                           MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+bool PrintPanel::runOn(QPrinter& printer, const QStringList& lines, const PrintSettings& settings, QString* error) {
+    return PrintList(printer, lines, settings, error);
+}
+
+void PrintPanel::預覽列印_Click() {
+    const QStringList lines = m_lines ? m_lines() : QStringList();
+    if (lines.isEmpty()) {
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("資料是空白_無法列印"), MessageIcon::Exclamation);
+        return;
+    }
+    const std::optional<PrintSettings> settings = checkedSettings();
+    if (!settings)
+        return;
+    // A printer of its own: the preview stays open while the panel goes on, and it lays the pages out on the
+    // printer's own page and resolution, as the run does.
+    std::unique_ptr<QPrinter> previewPrinter = m_ctx.defaultPrinter();
+    if (!previewPrinter) {
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法預覽。請先安裝印表機並設為預設印表機。"),
+                         MessageIcon::Exclamation);
+        return;
+    }
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("預覽視窗"));
+    dialog->setWindowTitle(QStringLiteral("預覽列印"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPrinter* owned = previewPrinter.release();
+    connect(dialog, &QObject::destroyed, dialog, [owned] { delete owned; });
+    auto* preview = new QPrintPreviewWidget(owned, dialog);
+    preview->setObjectName(QStringLiteral("預覽"));
+    auto* note = new QLabel(dialog);
+    note->setObjectName(QStringLiteral("預覽說明"));
+    const LineFit fit = FitWidestLine(*owned, lines, settings->textSize, settings->orientation, SizeChoiceValues());
+    note->setText(fit.fits ? QString() : MisfitText(fit, *settings));
+    note->setVisible(!fit.fits);
+    note->setWordWrap(true);
+    SetColour(note, QPalette::WindowText, QColor(192, 0, 0));
+    auto* close = new QPushButton(QStringLiteral("關閉預覽"), dialog);
+    close->setObjectName(QStringLiteral("關閉預覽"));
+    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* pages = new QLabel(dialog);
+    pages->setObjectName(QStringLiteral("預覽頁數"));
+    connect(preview, &QPrintPreviewWidget::previewChanged, pages,
+            [preview, pages] { pages->setText(QStringLiteral("共 %1 頁").arg(preview->pageCount())); });
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(pages);
+    foot->addStretch();
+    foot->addWidget(close);
+    layout->addWidget(note);
+    layout->addWidget(preview);
+    layout->addLayout(foot);
+    const PrintSettings frozen = *settings;
+    connect(preview, &QPrintPreviewWidget::paintRequested, dialog, [this, lines, frozen](QPrinter* target) {
+        QString error;
+        runOn(*target, lines, frozen, &error);
+    });
+    dialog->resize(window()->size());
+    preview->fitInView();
+    dialog->show();
+    preview->updatePreview();
 }
 
 bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -230,15 +352,9 @@ void PrintPanel::確定列印_Click() {
         m_ctx.box().tell(ProblemTitle, QStringLiteral("資料是空白_無法列印"), MessageIcon::Exclamation);
         return;
     }
-    QString error;
-    const auto settings = CheckPrintRequest(
-        {標題->text(), 標題大小->currentText(), 文字大小->currentText(), 列印份數->text(), 列印方向[1]->isChecked()},
-        &error);
-    // Every refusal leaves the panel open with what the user set, so that it can be corrected.
-    if (!settings) {
-        m_ctx.box().tell(ProblemTitle, error, MessageIcon::Exclamation);
+    const auto settings = checkedSettings();
+    if (!settings)
         return;
-    }
     std::unique_ptr<QPrinter> printer = m_ctx.defaultPrinter();
     if (!printer) {
         m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機。"),
@@ -247,7 +363,11 @@ void PrintPanel::確定列印_Click() {
     }
     if (printer->docName().isEmpty())
         printer->setDocName(m_ctx.programTitle);
-    if (!PrintList(*printer, lines, *settings, &error)) {
+    std::optional<PrintSettings> run = settings;
+    if (!settleFit(*printer, lines, *run))
+        return;
+    QString error;
+    if (!runOn(*printer, lines, *run, &error)) {
         m_ctx.box().tell(ProblemTitle, error, MessageIcon::Critical);
         return;
     }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct AppContext;
 class KeptDrawing;
@@ -14,6 +16,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
+class QPushButton;
+struct PrintSettings;
 
 // Where a window puts its print panel and the parts that stand elsewhere in each window's panel, and their captions.
 struct PrintPanelPlaces {
@@ -48,6 +53,14 @@ private:
     void 列印方向_Click();
     void 確定列印_Click();
     void 離開列印_Click();
+    void 預覽列印_Click();
+    // The panel's texts checked for a run, or nothing after telling the user what is wrong.
+    std::optional<PrintSettings> checkedSettings();
+    // Before a run on `printer`: when the widest line does not fit the page at the chosen size and orientation,
+    // offers the largest size that fits (the run then takes it); false when the user would rather not print.
+    bool settleFit(QPrinter& printer, const QStringList& lines, PrintSettings& run);
+    // The run itself, on paper or in the preview: both go through here, so that the preview shows the run's pages.
+    bool runOn(QPrinter& printer, const QStringList& lines, const PrintSettings& settings, QString* error);
     // Back to the design values, hidden: after every print run and every cancel.
     void resetPanel();
 
@@ -71,4 +84,5 @@ private:
     std::array<QLabel*, 2> 顯示圖{};
     PictureButton* 確定列印 = nullptr;
     PictureButton* 離開列印 = nullptr;
+    QPushButton* 預覽列印 = nullptr;
 };

@@ -8,8 +8,12 @@
 #include "under_wine.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -76,6 +80,17 @@ const PrintedWord* FindWord(const PrintedPage& page, const QString& text) {
     return nullptr;
 }
 
+// The browser's lines of a month whose one record has a description of 50 characters.
+QStringList MonthWithALongDescription() {
+    const QString content = QString(50, QChar(u'餐'));
+    return {QStringLiteral("日期  類別  ") + QStringLiteral("開支內容") + QString(94, u' ') +
+                QStringLiteral("金額  備註  累積花費  "),
+            QStringLiteral("12日  交通  ") + content + QStringLiteral("  15    月票  135       "),
+            QStringLiteral("5日   餐費  午餐") + QString(98, u' ') + QStringLiteral("120         120       ")};
+}
+
+const QList<double> SizeChoiceValues = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22};
+
 } // namespace
 
 class PrintTest : public QObject {
@@ -91,6 +106,10 @@ private slots:
     void listLinesAlignedAtTheMargin();
     void longListContinuesOnTheNextPage();
     void copiesAndLandscapeReachTheJob();
+    void offersTheLargestSizeThatFits_data();
+    void offersTheLargestSizeThatFits();
+    void previewShowsThePagesOfTheRun_data();
+    void previewShowsThePagesOfTheRun();
 };
 
 void PrintTest::listLinesAlignedAtTheMargin_data() {
@@ -214,6 +233,123 @@ void PrintTest::copiesAndLandscapeReachTheJob() {
         for (const PrintedPage& page : pages)
             QVERIFY(FindWord(page, QStringLiteral("累積花費")));
     }
+}
+
+void PrintTest::offersTheLargestSizeThatFits_data() {
+    QTest::addColumn<QString>("textSize");
+    QTest::addColumn<bool>("takeIt");
+    QTest::newRow("10 points, the offer taken") << "10" << true;
+    QTest::newRow("22 points, the offer taken") << "22" << true;
+    QTest::newRow("10 points, printed as chosen") << "10" << false;
+}
+
+void PrintTest::offersTheLargestSizeThatFits() {
+    QFETCH(QString, textSize);
+    QFETCH(bool, takeIt);
+    const QStringList lines = MonthWithALongDescription();
+    PrintTarget target;
+    TestContext test;
+    target.serve(test);
+    test.messages().answers = {takeIt ? MessageAnswer::Yes : MessageAnswer::No};
+    QWidget window;
+    window.resize(800, 675);
+    auto* panel = new PrintPanel(
+        test.ctx(), A_2::printPlaces(), [&lines] { return lines; }, &window);
+    window.show();
+    panel->open();
+    window.findChild<QComboBox*>(QStringLiteral("文字大小"))->setCurrentText(textSize);
+    QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("確定列印")), Qt::LeftButton);
+    window.close();
+
+    // Asked before anything is printed, naming the size chosen and the one offered.
+    QCOMPARE(test.messages().asked.size(), 1);
+    const QString question = test.messages().asked.first().text;
+    QVERIFY2(question.contains(QStringLiteral("以 %1 點直向列印時超出紙張寬度").arg(textSize)), qPrintable(question));
+    const QRegularExpressionMatch offer = QRegularExpression(QStringLiteral("改用 (\\d+(\\.5)?) 點")).match(question);
+    QVERIFY2(offer.hasMatch(), qPrintable(question));
+    const double offered = offer.captured(1).toDouble();
+    QVERIFY(offered < textSize.toDouble());
+
+    const QList<PrintedPage> pages = ReadPdf(target.pdf());
+    QCOMPARE(pages.size(), 1);
+    const QRectF printable = target.record.printable;
+    const QList<PrintedLine> printed = pages[0].lines;
+    QCOMPARE(printed.size(), lines.size());
+    const double x0 = printable.left() + MarginPoints;
+    if (!takeIt) {
+        // As chosen, the running total of the widest line falls off the page.
+        QVERIFY(!FindWord(pages[0], QStringLiteral("135")));
+        return;
+    }
+    // At the size offered the widest line ends with its running total, inside the page.
+    const PrintedWord& end = printed[1].last();
+    QCOMPARE(end.text, QStringLiteral("135"));
+    const double width = end.box.right() - x0;
+    const double room = printable.right() - x0;
+    QVERIFY2(width <= room + 0.5, qPrintable(QStringLiteral("%1 of %2").arg(width).arg(room)));
+    // It is the largest: the next size of the choices (or half a point more, below them) would not fit.
+    double next = offered + 0.5;
+    for (const double choice : SizeChoiceValues)
+        if (choice > offered) {
+            next = choice;
+            break;
+        }
+    if (offered < SizeChoiceValues.first())
+        next = offered + 0.5;
+    // The printed line grows with the size.
+    QVERIFY2(width * next / offered > room,
+             qPrintable(QStringLiteral("%1 at %2 of %3").arg(width).arg(next).arg(room)));
+}
+
+void PrintTest::previewShowsThePagesOfTheRun_data() {
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("textSize");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("one page") << 3 << QString() << "10" << false;
+    QTest::newRow("two pages with a title") << 90 << QStringLiteral("十二月份支出") << "10" << false;
+    QTest::newRow("landscape, large print") << 120 << QString() << "16" << true;
+}
+
+void PrintTest::previewShowsThePagesOfTheRun() {
+    QFETCH(int, lineCount);
+    QFETCH(QString, title);
+    QFETCH(QString, textSize);
+    QFETCH(bool, landscape);
+    QStringList lines;
+    for (int i = 1; i <= lineCount; ++i)
+        lines.append(QStringLiteral("第%1行  午餐  %2  ").arg(i, 3, 10, QLatin1Char('0')).arg(i * 10));
+    PrintTarget target;
+    TestContext test;
+    target.serve(test);
+    QWidget window;
+    window.resize(800, 675);
+    auto* panel = new PrintPanel(
+        test.ctx(), A_2::printPlaces(), [&lines] { return lines; }, &window);
+    window.show();
+    panel->open();
+    window.findChild<QLineEdit*>(QStringLiteral("標題"))->setText(title);
+    window.findChild<QComboBox*>(QStringLiteral("文字大小"))->setCurrentText(textSize);
+    if (landscape)
+        QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("列印方向(1)")), Qt::LeftButton);
+
+    QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("預覽列印")), Qt::LeftButton);
+    auto* dialog = window.findChild<QDialog*>(QStringLiteral("預覽視窗"));
+    QVERIFY(dialog && dialog->isVisible());
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("預覽"));
+    QVERIFY(preview);
+    QTRY_VERIFY(preview->pageCount() > 0);
+    const int previewed = preview->pageCount();
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("預覽頁數"))->text(), QStringLiteral("共 %1 頁").arg(previewed));
+    // The preview leaves the panel as it was, ready to print.
+    QVERIFY(panel->isVisible());
+    dialog->close();
+    QTRY_VERIFY(!window.findChild<QDialog*>(QStringLiteral("預覽視窗")));
+
+    QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("確定列印")), Qt::LeftButton);
+    window.close();
+    QVERIFY2(test.messages().asked.isEmpty(), qPrintable(test.messages().asked.value(0).text));
+    QCOMPARE(ReadPdf(target.pdf()).size(), previewed);
 }
 
 QTEST_MAIN(PrintTest)
