@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPrinter;
+class QWidget;
 
 // Asks for one address, asynchronously, and leaves a file at `targetFile` when the reply succeeds: `done(true)` only
 // after a successful reply and a complete write of the file; a failure or a time-out leaves no file behind.
@@ -25,7 +26,7 @@ public:
 // Everything that differs between a user's run and a test. One instance is handed to every window. Its services
 // are plain callables so that a test can replace each one; main() fills in the real ones. A context as constructed
 // is inert, so that no service is ever missing: the real clock, boxes that answer No or OK unseen, no web browser,
-// downloads that fail at once, a clipboard of its own, no printer, a 1024-pixel screen, no other copy, and an end
+// downloads that fail at once, a clipboard of its own, no printer, no file chosen, a 1024-pixel screen, no other copy, and an end
 // of the program that does nothing.
 struct AppContext {
     AppContext();
@@ -60,6 +61,8 @@ struct AppContext {
     std::function<bool()> anotherCopyRunning;
     // Ends the program.
     std::function<void()> endProgram;
+    // Asks the user for a file of e-invoices to import; empty when none was chosen.
+    std::function<QString(QWidget* parent)> chooseInvoiceFile;
 
     Messages& box() const { return *messages; }
     QDate today() const { return now().date(); }
