@@ -95,6 +95,15 @@ void Continue(QString& name, const QString& more) {
     name += more;
 }
 
+// Whether a text line can be the rest of an item's name: bytes that are no text (control characters, bytes that
+// could not be decoded) make a line that cannot be read instead.
+bool CanContinue(QStringView text) {
+    for (const QChar c : text)
+        if ((c.category() == QChar::Other_Control && c != u'\t') || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
 // Splits a line of the carrier file; one separator at the end of the line closes it and opens no field.
 QStringList SplitCarrierLine(const QString& text, QChar separator) {
     QStringList fields = text.split(separator);
@@ -188,7 +197,7 @@ EInvoiceFile ReadCarrierFile(const QList<Line>& lines) {
             continue;
         }
         if (kind == Kind::Text) {
-            if (lastItem) {
+            if (lastItem && CanContinue(line.text)) {
                 QString more = line.text.trimmed();
                 while (more.endsWith(u'|'))
                     more.chop(1);
@@ -395,7 +404,8 @@ EInvoiceFile ReadDetailFile(const QList<Line>& lines, qsizetype titleAt) {
             fresh.sellerNumber = Plain(field(c.sellerNumber));
             fresh.sellerName = field(c.sellerName).trimmed();
             fresh.voided = IsVoided(field(c.status));
-            const std::optional<QString> total = Amount(field(c.total), false);
+            // Fields are split already: a comma left in an amount is a thousands separator ("1,120" in quotes).
+            const std::optional<QString> total = Amount(field(c.total), true);
             std::optional<EInvoiceFile> failed;
             if (!fresh.date.isValid())
                 failed = bad(QStringLiteral("發票日期「%1」不是日期").arg(Shown(field(c.date))));
@@ -413,7 +423,7 @@ EInvoiceFile ReadDetailFile(const QList<Line>& lines, qsizetype titleAt) {
         if (itemName.isEmpty() && itemAmountText.trimmed().isEmpty())
             continue;
         const std::optional<QString> itemAmount =
-            itemAmountText.trimmed().isEmpty() ? std::optional<QString>(QString()) : Amount(itemAmountText, false);
+            itemAmountText.trimmed().isEmpty() ? std::optional<QString>(QString()) : Amount(itemAmountText, true);
         if (!itemAmount) {
             if (auto failed = bad(QStringLiteral("消費明細金額「%1」不是數字").arg(Shown(itemAmountText))))
                 return *failed;
@@ -437,7 +447,10 @@ QString DecodeEInvoiceText(QByteArrayView bytes) {
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeCp950(bytes);
+    // A few stray bytes in a UTF-8 file must not turn all of its text into nonsense: the reading that fails on
+    // fewer characters wins.
+    QString big5 = DecodeCp950(bytes);
+    return big5.count(QChar::ReplacementCharacter) < text.count(QChar::ReplacementCharacter) ? big5 : text;
 }
 
 QDate EInvoiceDate(QStringView text) {

@@ -46,7 +46,8 @@ struct EInvoiceFile {
 // Reads either layout from any bytes, never crashing; invoices of one number that recur are one invoice.
 EInvoiceFile ReadEInvoiceFile(QByteArrayView bytes);
 
-// The text of the file in the encoding it was saved in: a mark decides, then valid UTF-8, else code page 950.
+// The text of the file in the encoding it was saved in: a mark decides, then valid UTF-8; otherwise UTF-8 or code
+// page 950, whichever leaves fewer bytes undecoded.
 QString DecodeEInvoiceText(QByteArrayView bytes);
 
 // A date as the platform writes it: "20261006", "2026/10/06", "2026-10-06", or a ROC date "1151006", "115/10/06".
