@@ -13,6 +13,8 @@
 struct EInvoiceItem {
     QString name;
     QString amount; // as in the file: "35", "-10" for a discount, "0" for a stamp
+
+    bool operator==(const EInvoiceItem&) const = default;
 };
 
 struct EInvoice {

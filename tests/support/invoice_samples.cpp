@@ -48,7 +48,8 @@ QList<Sample> Month(int year, int month, int count, const QString& prefix) {
     const QDate first(year, month, 1);
     const int days = first.daysInMonth();
     for (int i = 0; i < count; ++i) {
-        const Shop& shop = Shops()[(i * 7 + month) % Shops().size()];
+        // The voided ones (every tenth) fall on a different shop in each ten.
+        const Shop& shop = Shops()[(i * 7 + month + i / 10) % Shops().size()];
         Sample s;
         s.date = first.addDays((i * days) / count);
         s.carrierName = shop.carrier == 0   ? QStringLiteral("手機條碼")
