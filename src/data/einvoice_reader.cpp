@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString Expected = QStringLiteral(
-    "匯入發票需要財政部電子發票整合服務平台下載的載具發票檔（「M|」發票行與「D|」明細行）"
-    "或消費明細檔（第一行為「載具自訂名稱,發票日期,發票號碼,…」等欄位名稱）。");
+const QString Expected =
+    QStringLiteral("匯入發票需要財政部電子發票整合服務平台下載的載具發票檔（「M|」發票行與「D|」明細行）"
+                   "或消費明細檔（第一行為「載具自訂名稱,發票日期,發票號碼,…」等欄位名稱）。");
 
 struct Line {
     QString text;
@@ -492,8 +492,8 @@ QString SellerShortName(const QString& sellerName) {
         return true;
     };
     if (chinese) {
-        // The name ends at its legal form; a branch after it (「民生社區分公司」) goes with it. A 分公司 without a legal
-        // form before it is no legal form itself.
+        // The name ends at its legal form; a branch after it (「民生社區分公司」) goes with it. A 分公司 without a
+        // legal form before it is no legal form itself.
         qsizetype cut = -1;
         for (const QStringView form : {u"股份有限公司", u"有限公司", u"無限公司", u"公司"}) {
             for (qsizetype at = name.indexOf(form, 2); at >= 0; at = name.indexOf(form, at + 1)) {
@@ -506,9 +506,9 @@ QString SellerShortName(const QString& sellerName) {
         }
         if (cut >= 2)
             name = name.left(cut).trimmed();
-        static const QStringView generic[] = {u"便利商店", u"超級市場", u"量販店", u"實業", u"企業", u"國際",
-                                              u"事業",     u"商業",     u"工業",   u"興業", u"控股", u"餐廳",
-                                              u"餐飲",     u"百貨",     u"商行"};
+        static const QStringView generic[] = {u"便利商店", u"超級市場", u"量販店", u"實業", u"企業",
+                                              u"國際",     u"事業",     u"商業",   u"工業", u"興業",
+                                              u"控股",     u"餐廳",     u"餐飲",   u"百貨", u"商行"};
         for (bool again = true; again;) {
             again = false;
             for (const QStringView word : generic)
@@ -522,8 +522,7 @@ QString SellerShortName(const QString& sellerName) {
         QStringLiteral("[ ,]+(pte\\.? ?ltd\\.?|co\\.?,? ?ltd\\.?|ltd\\.?|limited|inc\\.?|llc|l\\.l\\.c\\.|corp\\.?|"
                        "corporation|co\\.|gmbh|b\\.v\\.|s\\.a\\.|s\\.à r\\.l\\.|ag|plc|k\\.k\\.)$"),
         QRegularExpression::CaseInsensitiveOption);
-    for (QRegularExpressionMatch m = legal.match(name); m.hasMatch() && m.capturedStart() >= 2;
-         m = legal.match(name))
+    for (QRegularExpressionMatch m = legal.match(name); m.hasMatch() && m.capturedStart() >= 2; m = legal.match(name))
         name = name.left(m.capturedStart()).trimmed();
     return name;
 }
@@ -551,6 +550,7 @@ EInvoiceFile ReadEInvoiceFile(QByteArrayView bytes) {
         return ReadDetailFile(lines, first);
     EInvoiceFile failed;
     failed.errorLine = opening.number;
-    failed.error = QStringLiteral("第 %1 行無法讀取：這不是電子發票的載具檔或消費明細檔。\n").arg(opening.number) + Expected;
+    failed.error =
+        QStringLiteral("第 %1 行無法讀取：這不是電子發票的載具檔或消費明細檔。\n").arg(opening.number) + Expected;
     return failed;
 }

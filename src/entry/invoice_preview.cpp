@@ -168,9 +168,11 @@ void InvoicePreview::buildControls(const QString& fileName, const InvoiceImport:
     匯入合計->setGeometry(TwipsRect(240, 7620, 8400, 360));
 
     QStringList notes;
-    notes.append(QStringLiteral("勾選的發票各成一筆支出，記入發票日期的月份；備註為發票號碼，再次匯入時已記錄過的不會重複。"));
+    notes.append(
+        QStringLiteral("勾選的發票各成一筆支出，記入發票日期的月份；備註為發票號碼，再次匯入時已記錄過的不會重複。"));
     if (plan.cutLine > 0)
-        notes.append(QStringLiteral("檔案在第 %1 行中斷（可能沒有下載完整），那一行的發票沒有列出。").arg(plan.cutLine));
+        notes.append(
+            QStringLiteral("檔案在第 %1 行中斷（可能沒有下載完整），那一行的發票沒有列出。").arg(plan.cutLine));
     if (m_categories.isEmpty())
         notes.append(QStringLiteral("還沒有開支種類：請先在「開支種類 選擇」新增種類。"));
     auto* note = new QLabel(notes.join(u'\n'), this);
@@ -218,9 +220,9 @@ void InvoicePreview::fillTable() {
         cell(Date, row.invoice.date.toString(QStringLiteral("yyyy/MM/dd")), Qt::AlignHCenter);
         auto* seller = cell(Seller, row.seller, Qt::AlignLeft);
         seller->setToolTip(row.invoice.sellerName +
-                           (row.invoice.sellerNumber.isEmpty() ? QString()
-                                                               : QStringLiteral("（統編 ") + row.invoice.sellerNumber +
-                                                                     QStringLiteral("）")));
+                           (row.invoice.sellerNumber.isEmpty()
+                                ? QString()
+                                : QStringLiteral("（統編 ") + row.invoice.sellerNumber + QStringLiteral("）")));
         cell(Amount, row.amount, Qt::AlignRight, !row.recorded);
         auto* items = cell(Items, ItemsText(row.invoice), Qt::AlignLeft);
         items->setToolTip(ItemsTip(row.invoice));
@@ -258,8 +260,7 @@ void InvoicePreview::refreshRow(int r) {
         QTableWidgetItem* item = 發票清單->item(r, column);
         item->setBackground(marked ? QBrush(MarkedColour) : QBrush());
     };
-    mark(Description,
-         problem == InvoiceImport::Problem::Unstorable || problem == InvoiceImport::Problem::Description);
+    mark(Description, problem == InvoiceImport::Problem::Unstorable || problem == InvoiceImport::Problem::Description);
     mark(Amount, problem == InvoiceImport::Problem::Amount);
     for (int c = 0; c < ColumnCount; ++c)
         if (QTableWidgetItem* item = 發票清單->item(r, c))
@@ -273,7 +274,8 @@ void InvoicePreview::refreshRow(int r) {
 void InvoicePreview::refreshTotal() {
     const int count = InvoiceImport::TickedCount(m_rows);
     const qint64 total = InvoiceImport::TickedTotal(m_rows);
-    匯入合計->setText(QStringLiteral("將匯入 %1 筆，合計 %2 元").arg(count).arg(QLocale(QLocale::English).toString(total)));
+    匯入合計->setText(
+        QStringLiteral("將匯入 %1 筆，合計 %2 元").arg(count).arg(QLocale(QLocale::English).toString(total)));
     匯入->setEnabled(count > 0);
 }
 
@@ -338,9 +340,8 @@ void InvoicePreview::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-InvoicePreview* OpenInvoiceFile(AppContext& ctx, RecordStore& store, const QStringList& categories,
-                                const QString& path, std::function<void(const InvoiceImport::Outcome&)> done,
-                                QWidget* parent) {
+InvoicePreview* OpenInvoiceFile(AppContext& ctx, RecordStore& store, const QStringList& categories, const QString& path,
+                                std::function<void(const InvoiceImport::Outcome&)> done, QWidget* parent) {
     const QString title = QStringLiteral("匯入發票");
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -348,8 +349,7 @@ InvoicePreview* OpenInvoiceFile(AppContext& ctx, RecordStore& store, const QStri
         return nullptr;
     }
     if (info.size() > LargestFile) {
-        ctx.box().tell(title,
-                       QStringLiteral("「%1」太大（超過 20 MB），不是電子發票檔。").arg(info.fileName()),
+        ctx.box().tell(title, QStringLiteral("「%1」太大（超過 20 MB），不是電子發票檔。").arg(info.fileName()),
                        MessageIcon::Critical);
         return nullptr;
     }
@@ -376,11 +376,10 @@ InvoicePreview* OpenInvoiceFile(AppContext& ctx, RecordStore& store, const QStri
         return nullptr;
     }
     if (plan.rows.isEmpty()) {
-        ctx.box().tell(title,
-                       QStringLiteral("「%1」的 %2 張發票都已作廢，沒有可匯入的發票。")
-                           .arg(info.fileName())
-                           .arg(plan.voided),
-                       MessageIcon::Exclamation);
+        ctx.box().tell(
+            title,
+            QStringLiteral("「%1」的 %2 張發票都已作廢，沒有可匯入的發票。").arg(info.fileName()).arg(plan.voided),
+            MessageIcon::Exclamation);
         return nullptr;
     }
     auto* preview =

@@ -22,8 +22,7 @@ public:
 
     // `done` runs after 匯入 has written (or failed to write) and the window has closed; never after 取消.
     InvoicePreview(AppContext& ctx, RecordStore& store, InvoiceImport::Plan plan, QStringList categories,
-                   const QString& fileName, std::function<void(const InvoiceImport::Outcome&)> done,
-                   QWidget* parent);
+                   const QString& fileName, std::function<void(const InvoiceImport::Outcome&)> done, QWidget* parent);
 
     const QList<InvoiceImport::Row>& rows() const { return m_rows; }
 
@@ -58,6 +57,5 @@ private:
 
 // Reads the file at `path` and opens its preview, or tells why it cannot be imported (nothing is written then).
 // Returns the preview, or null when none opened.
-InvoicePreview* OpenInvoiceFile(AppContext& ctx, RecordStore& store, const QStringList& categories,
-                                const QString& path, std::function<void(const InvoiceImport::Outcome&)> done,
-                                QWidget* parent);
+InvoicePreview* OpenInvoiceFile(AppContext& ctx, RecordStore& store, const QStringList& categories, const QString& path,
+                                std::function<void(const InvoiceImport::Outcome&)> done, QWidget* parent);

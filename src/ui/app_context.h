@@ -26,7 +26,7 @@ public:
 // Everything that differs between a user's run and a test. One instance is handed to every window. Its services
 // are plain callables so that a test can replace each one; main() fills in the real ones. A context as constructed
 // is inert, so that no service is ever missing: the real clock, boxes that answer No or OK unseen, no web browser,
-// downloads that fail at once, a clipboard of its own, no printer, no file chosen, a 1024-pixel screen, no other copy, and an end
+// downloads that fail at once, a clipboard of its own, no printer, a 1024-pixel screen, no other copy, and an end
 // of the program that does nothing.
 struct AppContext {
     AppContext();
@@ -61,7 +61,7 @@ struct AppContext {
     std::function<bool()> anotherCopyRunning;
     // Ends the program.
     std::function<void()> endProgram;
-    // Asks the user for a file of e-invoices to import; empty when none was chosen.
+    // Asks the user for a file of e-invoices to import; empty when none was chosen (the inert context chooses none).
     std::function<QString(QWidget* parent)> chooseInvoiceFile;
 
     Messages& box() const { return *messages; }

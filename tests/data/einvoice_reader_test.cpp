@@ -91,8 +91,8 @@ void EInvoiceReaderTest::readsFiles_data() {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("carrier file, UTF-8, CR LF") << Utf8Lines(TwoInvoices()) << TwoInvoicesRead;
-    QTest::newRow("carrier file, UTF-8 with mark, LF") << QByteArray("\xEF\xBB\xBF") + Utf8Lines(TwoInvoices(), "\n")
-                                                         << TwoInvoicesRead;
+    QTest::newRow("carrier file, UTF-8 with mark, LF")
+        << QByteArray("\xEF\xBB\xBF") + Utf8Lines(TwoInvoices(), "\n") << TwoInvoicesRead;
     QTest::newRow("carrier file, Big5") << Cp950(TwoInvoices().join(u"\r\n"_qs)) << TwoInvoicesRead;
     QTest::newRow("no line end after the last line") << Utf8Lines(TwoInvoices()).chopped(2) << TwoInvoicesRead;
 
@@ -102,16 +102,18 @@ void EInvoiceReaderTest::readsFiles_data() {
     QTest::newRow("both headers on one line") << Utf8Lines(oneHeader) << TwoInvoicesRead;
 
     QTest::newRow("an item name continued on the next line")
-        << Utf8Lines({HeadM, HeadD,
-                      u"M|手機條碼|/ABC+123|20261006|97162640|全聯實業股份有限公司民生社區分公司|AB12345678|32|開立|"_qs,
-                      u"D|AB12345678|32|統一陽光無加糖"_qs, u"豆漿 450ml|"_qs,
-                      u"M|手機條碼|/ABC+123|20261008|03707901|台灣中油股份有限公司|AB12345679|1120|開立|"_qs,
-                      u"D|AB12345679|1120|95無鉛汽油|"_qs})
+        << Utf8Lines(
+               {HeadM, HeadD,
+                u"M|手機條碼|/ABC+123|20261006|97162640|全聯實業股份有限公司民生社區分公司|AB12345678|32|開立|"_qs,
+                u"D|AB12345678|32|統一陽光無加糖"_qs, u"豆漿 450ml|"_qs,
+                u"M|手機條碼|/ABC+123|20261008|03707901|台灣中油股份有限公司|AB12345679|1120|開立|"_qs,
+                u"D|AB12345679|1120|95無鉛汽油|"_qs})
         << u"2026-10-06 AB12345678 32 全聯實業股份有限公司民生社區分公司 | 統一陽光無加糖豆漿 450ml=32\n"
            "2026-10-08 AB12345679 1120 台灣中油股份有限公司 | 95無鉛汽油=1120"_qs;
 
     QTest::newRow("voided invoice, a stamp of 0, a fully discounted meal")
-        << Utf8Lines({HeadM, HeadD, u"M|手機條碼|/ABC+123|20261010|03741302|中華郵政股份有限公司|EF00000010|43|開立|"_qs,
+        << Utf8Lines({HeadM, HeadD,
+                      u"M|手機條碼|/ABC+123|20261010|03741302|中華郵政股份有限公司|EF00000010|43|開立|"_qs,
                       u"D|EF00000010|43|國內掛號|"_qs, u"D|EF00000010|0|郵票|"_qs,
                       u"M|手機條碼|/ABC+123|20261011|22185204|台灣麥當勞餐廳股份有限公司|EF00000011|0|開立|"_qs,
                       u"D|EF00000011|153|大麥克套餐|"_qs, u"D|EF00000011|-153|兌換券|"_qs,
@@ -122,10 +124,12 @@ void EInvoiceReaderTest::readsFiles_data() {
            "2026-10-12 EF00000012 59 作廢 全家便利商店股份有限公司 | 雙倍起司牛肉堡=59"_qs;
 
     QTest::newRow("ROC date, full-width total, every carrier")
-        << Utf8Lines({HeadM, HeadD, u"M|跨境電商電子郵件載具|family.chen@example.com|1151006|42523557|Netflix Pte. Ltd.|GH00000001|３９０|開立|"_qs,
-                      u"D|GH00000001|390|Netflix Standard Plan|"_qs,
-                      u"M|悠遊卡|1234567890123456|115/10/07|96979933|台北大眾捷運股份有限公司|GH00000002|35|開立|"_qs,
-                      u"D|GH00000002|35|捷運車資|"_qs})
+        << Utf8Lines(
+               {HeadM, HeadD,
+                u"M|跨境電商電子郵件載具|family.chen@example.com|1151006|42523557|Netflix Pte. Ltd.|GH00000001|３９０|開立|"_qs,
+                u"D|GH00000001|390|Netflix Standard Plan|"_qs,
+                u"M|悠遊卡|1234567890123456|115/10/07|96979933|台北大眾捷運股份有限公司|GH00000002|35|開立|"_qs,
+                u"D|GH00000002|35|捷運車資|"_qs})
         << u"2026-10-06 GH00000001 390 Netflix Pte. Ltd. | Netflix Standard Plan=390\n"
            "2026-10-07 GH00000002 35 台北大眾捷運股份有限公司 | 捷運車資=35"_qs;
 
@@ -143,7 +147,8 @@ void EInvoiceReaderTest::readsFiles_data() {
         << u"2026-10-06 AB12345678 140 全聯 | 鮮乳=105; 豆漿=35"_qs;
 
     QTest::newRow("explanation at the end")
-        << Utf8Lines(TwoInvoices() + QStringList{QString(), u"※ 本檔案資料僅供參考，實際以財政部電子發票整合服務平台為準。"_qs,
+        << Utf8Lines(TwoInvoices() + QStringList{QString(),
+                                                 u"※ 本檔案資料僅供參考，實際以財政部電子發票整合服務平台為準。"_qs,
                                                  u"共 2 張發票"_qs})
         << TwoInvoicesRead;
 
@@ -151,34 +156,36 @@ void EInvoiceReaderTest::readsFiles_data() {
         << Utf8Lines(TwoInvoices()) + u"M|手機條碼|/ABC+123|20261008|03707901|台灣中油股份"_qs.toUtf8()
         << TwoInvoicesRead + u"\ncut at 10"_qs;
     QTest::newRow("cut in the middle of an item line")
-        << Utf8Lines(TwoInvoices()) + "D|CD00000001|2"
-        << TwoInvoicesRead + u"\ncut at 10"_qs;
+        << Utf8Lines(TwoInvoices()) + "D|CD00000001|2" << TwoInvoicesRead + u"\ncut at 10"_qs;
 
     // Big5 with a byte pair that no character has: the name keeps a replacement character, which the preview marks.
     QByteArray broken = Cp950(HeadM + u"\r\nM|手機條碼|/ABC+123|20261006|97162640|全聯"_qs);
     broken += "\x81\x20";
     broken += Cp950(u"|AB12345678|140|開立|\r\nD|AB12345678|140|鮮乳|\r\n"_qs);
-    QTest::newRow("undecodable bytes in a Big5 name") << broken
-                                                      << u"2026-10-06 AB12345678 140 全聯\uFFFD | 鮮乳=140"_qs;
+    QTest::newRow("undecodable bytes in a Big5 name")
+        << broken << u"2026-10-06 AB12345678 140 全聯\uFFFD | 鮮乳=140"_qs;
 
     QTest::newRow("detail download, commas in item names, explanation at the end")
-        << Utf8Lines({DetailTitles,
-                      u"手機條碼,20261006,AB12345678,568,開立,0,22662550,家福股份有限公司內湖分公司,臺北市內湖區舊宗路一段188號,,1,329,329,衛生紙 100抽x24包"_qs,
-                      u"手機條碼,20261006,AB12345678,568,開立,0,22662550,家福股份有限公司內湖分公司,臺北市內湖區舊宗路一段188號,,1,239,239,蘋果, 富士, 6入"_qs,
-                      u"手機條碼,1151007,CD00000001,85,作廢,0,22555003,統一超商股份有限公司,臺北市松山區,,1,85,85,City Cafe"_qs,
-                      QString(), u"說明：本資料僅供參考"_qs})
+        << Utf8Lines(
+               {DetailTitles,
+                u"手機條碼,20261006,AB12345678,568,開立,0,22662550,家福股份有限公司內湖分公司,臺北市內湖區舊宗路一段188號,,1,329,329,衛生紙 100抽x24包"_qs,
+                u"手機條碼,20261006,AB12345678,568,開立,0,22662550,家福股份有限公司內湖分公司,臺北市內湖區舊宗路一段188號,,1,239,239,蘋果, 富士, 6入"_qs,
+                u"手機條碼,1151007,CD00000001,85,作廢,0,22555003,統一超商股份有限公司,臺北市松山區,,1,85,85,City Cafe"_qs,
+                QString(), u"說明：本資料僅供參考"_qs})
         << u"2026-10-06 AB12345678 568 家福股份有限公司內湖分公司 | 衛生紙 100抽x24包=329; 蘋果, 富士, 6入=239\n"
            "2026-10-07 CD00000001 85 作廢 統一超商股份有限公司 | City Cafe=85"_qs;
 
     QTest::newRow("detail download in Big5 with quoted fields")
-        << Cp950(DetailTitles + u"\r\n\"手機條碼\",\"2026/10/06\",\"AB12345678\",\"1,120\",\"開立\",\"0\",\"03707901\","
-                                 "\"台灣中油股份有限公司\",\"\",\"\",\"1\",\"1120\",\"1120\",\"95無鉛汽油, 自助\"\r\n"_qs)
+        << Cp950(DetailTitles +
+                 u"\r\n\"手機條碼\",\"2026/10/06\",\"AB12345678\",\"1,120\",\"開立\",\"0\",\"03707901\","
+                 "\"台灣中油股份有限公司\",\"\",\"\",\"1\",\"1120\",\"1120\",\"95無鉛汽油, 自助\"\r\n"_qs)
         << u"2026-10-06 AB12345678 1120 台灣中油股份有限公司 | 95無鉛汽油, 自助=1120"_qs;
 
     QTest::newRow("detail download cut in the middle of a line")
-        << Utf8Lines({DetailTitles,
-                      u"手機條碼,20261006,AB12345678,85,開立,0,22555003,統一超商股份有限公司,臺北市,,1,85,85,City Cafe"_qs})
-               + u"手機條碼,20261007,CD000"_qs.toUtf8()
+        << Utf8Lines(
+               {DetailTitles,
+                u"手機條碼,20261006,AB12345678,85,開立,0,22555003,統一超商股份有限公司,臺北市,,1,85,85,City Cafe"_qs}) +
+               u"手機條碼,20261007,CD000"_qs.toUtf8()
         << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
 }
 
@@ -198,8 +205,8 @@ void EInvoiceReaderTest::refusesFiles_data() {
     QTest::newRow("blank lines only") << QByteArray("\r\n \r\n") << 0 << u"檔案是空的"_qs;
     QTest::newRow("a picture") << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000100000001008060000") << 1
                                << u"第 1 行無法讀取：這不是電子發票"_qs;
-    QTest::newRow("a month file of the program") << Cp950(u"\"1日\",\"伙食\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs)
-                                                 << 1 << u"第 1 行無法讀取"_qs;
+    QTest::newRow("a month file of the program")
+        << Cp950(u"\"1日\",\"伙食\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs) << 1 << u"第 1 行無法讀取"_qs;
     QTest::newRow("headers only") << Utf8Lines({HeadM, HeadD}) << 0 << u"檔中沒有任何發票"_qs;
 
     QStringList garbage = TwoInvoices();
@@ -310,7 +317,8 @@ void EInvoiceReaderTest::sellerMemoryRoundTrip() {
     QCOMPARE(read.categoryOf(u"中油"_qs), u"汽車"_qs);
     QCOMPARE(read.categoryOf(u"家福"_qs), QString());
     // Lines without a tab, and CR LF from an editor, are read as well as they can be.
-    const SellerMemory edited = SellerMemory::parse("no tab here\r\n\xE5\x85\xA8\xE8\x81\xAF\t\xE4\xBC\x99\xE9\xA3\x9F\r\n");
+    const SellerMemory edited =
+        SellerMemory::parse("no tab here\r\n\xE5\x85\xA8\xE8\x81\xAF\t\xE4\xBC\x99\xE9\xA3\x9F\r\n");
     QCOMPARE(edited.size(), 1);
     QCOMPARE(edited.categoryOf(u"全聯"_qs), u"伙食"_qs);
 }

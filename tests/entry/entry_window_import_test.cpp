@@ -24,10 +24,10 @@ const QStringList CategoryNames = {u"伙食"_qs, u"日用品"_qs, u"交通"_qs, 
 // What the user picks for each shop the first time.
 QString CategoryFor(const QString& shortName) {
     static const QHash<QString, QString> chosen = {
-        {u"全聯"_qs, u"伙食"_qs},       {u"統一超商"_qs, u"伙食"_qs},      {u"全家"_qs, u"伙食"_qs},
-        {u"中油"_qs, u"汽車"_qs},       {u"家福"_qs, u"日用品"_qs},        {u"路易莎職人咖啡"_qs, u"伙食"_qs},
-        {u"中華郵政"_qs, u"郵電"_qs},   {u"Netflix"_qs, u"娛樂"_qs},       {u"台北大眾捷運"_qs, u"交通"_qs},
-        {u"麥當勞"_qs, u"伙食"_qs},     {u"吉野家"_qs, u"伙食"_qs}};
+        {u"全聯"_qs, u"伙食"_qs},     {u"統一超商"_qs, u"伙食"_qs}, {u"全家"_qs, u"伙食"_qs},
+        {u"中油"_qs, u"汽車"_qs},     {u"家福"_qs, u"日用品"_qs},   {u"路易莎職人咖啡"_qs, u"伙食"_qs},
+        {u"中華郵政"_qs, u"郵電"_qs}, {u"Netflix"_qs, u"娛樂"_qs},  {u"台北大眾捷運"_qs, u"交通"_qs},
+        {u"麥當勞"_qs, u"伙食"_qs},   {u"吉野家"_qs, u"伙食"_qs}};
     return chosen.value(shortName);
 }
 
@@ -165,8 +165,7 @@ void EntryWindowImportTest::importsAMonthIntoAnEmptyYear() {
     QCOMPARE(tc.readBytes(MonthFile(10)), ExpectedLines(october));
     QCOMPARE(tc.messages().asked.size(), 1);
     QCOMPARE(tc.messages().asked[0].title, u"完成提示"_qs);
-    QCOMPARE(tc.messages().asked[0].text,
-             u"完成 %1 筆發票的資料紀錄（2026年10月 %1 筆）"_qs.arg(ValidCount(october)));
+    QCOMPARE(tc.messages().asked[0].text, u"完成 %1 筆發票的資料紀錄（2026年10月 %1 筆）"_qs.arg(ValidCount(october)));
 
     // What was appended, for an undo of the whole import.
     const InvoiceImport::Outcome& outcome = w.window->lastInvoiceImport();
@@ -232,9 +231,9 @@ void EntryWindowImportTest::appendsToMonthsWithRecordsAndRemembersCategories() {
     QVERIFY(!outcome.written[0].created);
     QCOMPARE(outcome.written[1].monthText, u"12月"_qs);
     QCOMPARE(w.get<QComboBox>(u"月"_qs)->currentText(), u"12月"_qs);
-    QVERIFY(tc.messages().asked.value(0).text.contains(u"2026年11月 %1 筆、2026年12月 %2 筆"_qs
-                                                           .arg(ValidCount(OfMonth(later, 11)))
-                                                           .arg(ValidCount(OfMonth(later, 12)))));
+    QVERIFY(tc.messages().asked.value(0).text.contains(
+        u"2026年11月 %1 筆、2026年12月 %2 筆"_qs.arg(ValidCount(OfMonth(later, 11)))
+            .arg(ValidCount(OfMonth(later, 12)))));
     QTRY_VERIFY(w.idle());
 
     // The same file again: every invoice is recorded already, nothing is ticked, nothing can be added.
@@ -342,7 +341,8 @@ void EntryWindowImportTest::wrongFilesAreRefused_data() {
                                << u"第 1 行無法讀取"_qs;
     QTest::newRow("an empty file") << QByteArray() << u"檔案是空的"_qs;
     QTest::newRow("a line that cannot be read")
-        << (CarrierFile(Month(2026, 11, 3)) + u"M|手機條碼|/ABC+123|2026-11-31|97162640|全聯|AB00000001|10|開立|\r\n"_qs +
+        << (CarrierFile(Month(2026, 11, 3)) +
+            u"M|手機條碼|/ABC+123|2026-11-31|97162640|全聯|AB00000001|10|開立|\r\n"_qs +
             CarrierFile(Month(2026, 11, 1, u"ZZ"_qs)).section(u"\r\n"_qs, 2))
                .toUtf8()
         << u"發票日期「2026-11-31」不是日期"_qs;
@@ -370,9 +370,10 @@ void EntryWindowImportTest::aFullDiskLeavesEachMonthWholeOrUntouched() {
     TestContext tc;
     tc->fileFaults = std::make_unique<FullDiskAfter>(1); // November goes in, December finds the disk full
     tc.writeBytes(Categories, Cp950(CategoryLines(CategoryNames)));
-    tc.writeBytes(u"設定/發票商店分類.txt"_qs, u"全聯\t伙食\n統一超商\t伙食\n全家\t伙食\n中油\t汽車\n家福\t日用品\n"
-                                              "路易莎職人咖啡\t伙食\n中華郵政\t郵電\nNetflix\t娛樂\n台北大眾捷運\t交通\n"
-                                              "麥當勞\t伙食\n"_qs.toUtf8());
+    tc.writeBytes(u"設定/發票商店分類.txt"_qs,
+                  u"全聯\t伙食\n統一超商\t伙食\n全家\t伙食\n中油\t汽車\n家福\t日用品\n"
+                  "路易莎職人咖啡\t伙食\n中華郵政\t郵電\nNetflix\t娛樂\n台北大眾捷運\t交通\n"
+                  "麥當勞\t伙食\n"_qs.toUtf8());
     const QByteArray december = Cp950(Line(u"2日"_qs, u"日用品"_qs, u"牙膏"_qs, u"89"_qs));
     tc.writeBytes(MonthFile(12), december);
     const QList<Sample> samples = Month(2026, 11, 20, u"CD"_qs) + Month(2026, 12, 20, u"EF"_qs);
