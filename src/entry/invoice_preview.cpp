@@ -147,8 +147,9 @@ void InvoicePreview::buildControls(const QString& fileName, const InvoiceImport:
     發票清單->verticalHeader()->setDefaultSectionSize(26);
     發票清單->setHorizontalHeaderLabels({QStringLiteral("匯入"), QStringLiteral("日期"), QStringLiteral("商店"),
                                          QStringLiteral("金額"), QStringLiteral("品項"), QStringLiteral("開支種類"),
-                                         QStringLiteral("開支內容"), QStringLiteral("備註（發票號碼）"),
+                                         QStringLiteral("開支內容"), QStringLiteral("備註"),
                                          QStringLiteral("說明")});
+    發票清單->horizontalHeaderItem(Remark)->setToolTip(QStringLiteral("每筆支出的備註是它的發票號碼"));
     QHeaderView* header = 發票清單->horizontalHeader();
     header->setFont(FaceFont(PMingLiU, 9.75, true));
     header->setDefaultAlignment(Qt::AlignCenter);
