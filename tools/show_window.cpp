@@ -1,5 +1,5 @@
 // Developer tool: shows one window of the program on a given program folder, for screenshots.
-//   xl_show_window <主視窗|A_1|A_2|總和|SETUP> <program folder>
+//   xl_show_window <主視窗|A_1|A_2|總和|SETUP> <program folder> [file of e-invoices, imported into A_1 at once]
 #include "app_context.h"
 #include "browser_window.h"
 #include "entry_window.h"
@@ -8,6 +8,7 @@
 #include "setup_window.h"
 #include "summary_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -49,5 +50,13 @@ int main(int argc, char* argv[]) {
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    if (name == QStringLiteral("A_1") && args.size() > 3) {
+        const QString invoices = args.at(3);
+        ctx->chooseInvoiceFile = [invoices](QWidget*) { return invoices; };
+        QTimer::singleShot(300, window, [window] {
+            if (auto* button = window->findChild<QAbstractButton*>(QStringLiteral("匯入發票")))
+                button->click();
+        });
+    }
     return QApplication::exec();
 }

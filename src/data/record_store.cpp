@@ -60,6 +60,24 @@ FileError RecordStore::AppendRecord(const QString& yearText, const QString& mont
     return AppendToFile(path, RecordLine(record), *m_faults);
 }
 
+FileError RecordStore::AppendRecords(const QString& yearText, const QString& monthText,
+                                     const QList<ExpenseRecord>& records) {
+    const QString path = MonthFilePath(yearText, monthText);
+    if (!IsMonth(yearText, monthText))
+        return InvalidMonthError(path, yearText, monthText);
+    QString text;
+    for (const ExpenseRecord& record : records) {
+        if (FileError error = CheckRecord(record, path))
+            return error;
+        text += RecordLine(record);
+    }
+    if (text.isEmpty())
+        return {};
+    removeLeftoverTemporary(yearText, monthText);
+    // One write of all the lines, which a failure cuts back to the old size.
+    return AppendToFile(path, text, *m_faults);
+}
+
 QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QString& monthText, FileError* error,
                                             bool* undecodable) const {
     // Straight from the bytes, as the month table reads them: a field that repeats is decoded once and shared.

@@ -33,6 +33,9 @@ public:
 
     // Adds one line at the end, creating the file when absent. Refuses text outside code page 950.
     FileError AppendRecord(const QString& yearText, const QString& monthText, const ExpenseRecord& record);
+    // Adds several lines at the end in one write, creating the file when absent: either all of them stand in the
+    // file afterwards or, when anything fails, the file is as it was. Nothing is written when one record is refused.
+    FileError AppendRecords(const QString& yearText, const QString& monthText, const QList<ExpenseRecord>& records);
     // All records in file order; a missing file gives none and no error. `undecodable` (when given) tells whether
     // some bytes of the records could not be decoded and stand as U+FFFD; the file is left as it is.
     QList<ExpenseRecord> ReadMonth(const QString& yearText, const QString& monthText, FileError* error = nullptr,

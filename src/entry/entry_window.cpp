@@ -10,6 +10,7 @@
 #include "fonts.h"
 #include "frame_box.h"
 #include "history_box.h"
+#include "invoice_preview.h"
 #include "kept_drawing.h"
 #include "keypad.h"
 #include "month_list.h"
@@ -21,10 +22,12 @@
 #include "window_strip.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -46,24 +49,6 @@ FrameBox* MakeFrame(const char16_t* name, const QString& caption, QWidget* paren
     auto* frame = new FrameBox(caption, parent, FrameBox::Style::Blue);
     frame->setObjectName(QString::fromUtf16(name));
     return frame;
-}
-
-// The normal look from our picture; lit, pressed and disabled derived from it, so that the four always match.
-void SetPictureLooks(PictureButton* button, const QString& resource) {
-    const QPixmap normal = SvgPixmap(resource, button->size());
-    QPixmap disabled(normal.size());
-    disabled.setDevicePixelRatio(normal.devicePixelRatio());
-    disabled.fill(Qt::transparent);
-    {
-        QPainter painter(&disabled);
-        painter.setOpacity(0.45);
-        painter.drawPixmap(0, 0, normal);
-        painter.setOpacity(1);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.fillRect(disabled.rect(), QColor(128, 128, 128, 110));
-    }
-    button->setLookPixmaps(normal, Tinted(normal, QColor(255, 255, 255, 60)),
-                           Tinted(normal, QColor(0, 0, 40, 50), {1, 1}), disabled);
 }
 
 QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLength) {
@@ -272,6 +257,9 @@ void A_1::buildButtons() {
     刪除 = picture(u"刪除", QStringLiteral("刪除"), TwipsRect(960, 7320, 615, 855), "delete.svg");
     列印 = picture(u"列印", QStringLiteral("列印"), TwipsRect(1680, 7320, 735, 855), "print.svg");
     取消 = picture(u"取消", QStringLiteral("取消"), TwipsRect(2400, 7320, 735, 855), "cancel.svg");
+    // In the free band above the month list, clear of the mode buttons and the window strip.
+    匯入發票 = picture(u"匯入發票", QStringLiteral("匯入發票"), TwipsRect(3360, 60, 1455, 390), "invoice_import.svg");
+    匯入發票->setToolTip(QStringLiteral("匯入財政部電子發票平台下載的載具發票檔（也可以把檔案拖進這個視窗）"));
     修上 = new QPushButton(QStringLiteral("▲"), this);
     修上->setObjectName(QStringLiteral("修上"));
     修上->setGeometry(TwipsRect(720, 7320, 255, 375));
@@ -366,6 +354,21 @@ void A_1::connectControls() {
     connect(刪除, &QAbstractButton::clicked, this, [this] { 刪除_Click(); });
     connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
     connect(修下, &QAbstractButton::clicked, this, [this] { 修下_Click(); });
+    connect(匯入發票, &QAbstractButton::clicked, this, [this] { 匯入發票_Click(); });
+    // A file of invoices dropped onto the window is imported as if chosen through the button.
+    setAcceptDrops(true);
+    new EventHook(this, [this](QEvent* event) {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        if (urls.isEmpty() || !urls.first().isLocalFile())
+            return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            importInvoiceFile(urls.first().toLocalFile());
+        return true;
+    });
     connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
     // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
     EnableDragging(this);
@@ -543,4 +546,35 @@ void A_1::tellWriteFailure(const QString& what, const QString& detail) {
     if (!detail.isEmpty())
         text += u'\n' + detail;
     m_ctx.box().tell(QString(), text, MessageIcon::Critical);
+}
+
+void A_1::匯入發票_Click() {
+    if (const QString path = m_ctx.chooseInvoiceFile(this); !path.isEmpty())
+        importInvoiceFile(path);
+}
+
+void A_1::importInvoiceFile(const QString& path) {
+    // One preview at a time: the window is held while it is open, but a drop may still arrive.
+    if (const auto* open = findChild<QWidget*>(QStringLiteral("發票匯入")); open && open->isVisible())
+        return;
+    OpenInvoiceFile(
+        m_ctx, m_store, 開支選項->names(), path,
+        [this](const InvoiceImport::Outcome& outcome) { invoicesImported(outcome); }, this);
+}
+
+void A_1::invoicesImported(const InvoiceImport::Outcome& outcome) {
+    m_lastImport = outcome;
+    if (!outcome.written.isEmpty()) {
+        // The list shows the newest month that received invoices.
+        if (!功能選擇[0]->isChecked())
+            功能選擇[0]->setChecked(true);
+        SetDateText(年, outcome.written.back().yearText);
+        SetDateText(月, outcome.written.back().monthText);
+        歷史清單框->markStale();
+        讀取檔案.start();
+    }
+    if (outcome.error)
+        m_ctx.box().tell(QString(), InvoiceImport::OutcomeMessage(outcome), MessageIcon::Critical);
+    else
+        m_ctx.box().tell(QStringLiteral("完成提示"), InvoiceImport::OutcomeMessage(outcome), MessageIcon::None);
 }

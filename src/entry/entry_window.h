@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoice_import.h"
 #include "record_store.h"
 #include "undecodable_notice.h"
 
@@ -38,6 +39,9 @@ public:
     static constexpr int 儲存支出Interval = 70;
     // Where this window's print panel stands and how its parts differ from the browser's.
     static PrintPanelPlaces printPlaces();
+
+    // What the last import of invoices appended, month by month (the sizes before and after, the records).
+    const InvoiceImport::Outcome& lastInvoiceImport() const { return m_lastImport; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +85,11 @@ private:
     void enableLineMoves();
     void tellWriteFailure(const QString& what, const QString& detail);
 
+    // Invoices of a carrier (invoice_preview.cpp holds the preview).
+    void 匯入發票_Click();
+    void importInvoiceFile(const QString& path);
+    void invoicesImported(const InvoiceImport::Outcome& outcome);
+
     AppContext& m_ctx;
     std::function<void()> m_showMenu;
     RecordStore m_store;
@@ -104,6 +113,7 @@ private:
     PictureButton* 刪除 = nullptr;
     PictureButton* 列印 = nullptr;
     PictureButton* 取消 = nullptr;
+    PictureButton* 匯入發票 = nullptr;
     QPushButton* 修上 = nullptr;
     QPushButton* 修下 = nullptr;
     QLineEdit* 擴充1 = nullptr;
@@ -121,4 +131,5 @@ private:
 
     QString m_tag; // the screen height in pixels, as text
     QPalette m_amountPalette;
+    InvoiceImport::Outcome m_lastImport;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPrinter;
+class QWidget;
 
 // Asks for one address, asynchronously, and leaves a file at `targetFile` when the reply succeeds: `done(true)` only
 // after a successful reply and a complete write of the file; a failure or a time-out leaves no file behind.
@@ -60,6 +61,8 @@ struct AppContext {
     std::function<bool()> anotherCopyRunning;
     // Ends the program.
     std::function<void()> endProgram;
+    // Asks the user for a file of e-invoices to import; empty when none was chosen (the inert context chooses none).
+    std::function<QString(QWidget* parent)> chooseInvoiceFile;
 
     Messages& box() const { return *messages; }
     QDate today() const { return now().date(); }

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -92,5 +93,10 @@ std::unique_ptr<AppContext> MakeRealContext() {
     auto guard = std::make_shared<SingleCopyGuard>(ctx->programFolder);
     ctx->anotherCopyRunning = [guard] { return !guard->acquire(); };
     ctx->endProgram = [] { QCoreApplication::exit(0); };
+    ctx->chooseInvoiceFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("選擇電子發票檔"),
+                                            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                                            QStringLiteral("電子發票檔 (*.csv *.txt);;所有檔案 (*)"));
+    };
     return ctx;
 }
