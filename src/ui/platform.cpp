@@ -92,5 +92,6 @@ std::unique_ptr<AppContext> MakeRealContext() {
     auto guard = std::make_shared<SingleCopyGuard>(ctx->programFolder);
     ctx->anotherCopyRunning = [guard] { return !guard->acquire(); };
     ctx->endProgram = [] { QCoreApplication::exit(0); };
+    KeepBackups(*ctx);
     return ctx;
 }
