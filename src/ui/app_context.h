@@ -69,7 +69,7 @@ struct AppContext {
 };
 
 // Keeps copies of the program folder's files (on the context's clock) before every write through `fileFaults`.
-// Called once the program folder is set, and again after `fileFaults` is replaced.
+// Called once the program folder is set, and again after it or `fileFaults` is replaced.
 void KeepBackups(AppContext& ctx);
 
 // The real context of a user's run: program folder = the folder of the executable.
