@@ -96,7 +96,7 @@ QStringList RestoreLines(const QString& fileName, const QByteArray& bytes) {
 
 RestoreWindow::RestoreWindow(AppContext& ctx, const Backups& backups, std::function<void()> closed, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_backups(backups), m_closed(std::move(closed)) {
-    setObjectName(QStringLiteral("還原"));
+    setObjectName(QStringLiteral("還原視窗"));
     setWindowTitle(QStringLiteral("還原備份"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);

@@ -15,6 +15,7 @@ class QListWidget;
 // its copies by date, sees the copy's lines beside the number the file holds now, and restores it; the file as it
 // is now is kept as a copy first. Borderless, without a task-bar button, over SETUP; destroyed when it closes.
 class RestoreWindow final : public QWidget {
+    Q_OBJECT
 public:
     // `closed` is called when the window is left, after any restore.
     RestoreWindow(AppContext& ctx, const Backups& backups, std::function<void()> closed, QWidget* parent = nullptr);

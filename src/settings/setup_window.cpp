@@ -295,7 +295,7 @@ void SETUP::儲存_Click() {
 }
 
 bool SETUP::save(const std::array<QString, 12>& previous) {
-    QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
+    MakeFolder(SettingsFolderPath(m_ctx.programFolder));
     const FileError error = SaveSettings(m_ctx.programFolder, m_ctx.settings, *m_ctx.fileFaults);
     if (!error)
         return true;
