@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
     }
     auto ctx = MakeRealContext();
     ctx->programFolder = QDir(args.at(2)).absolutePath();
+    KeepBackups(*ctx);
     ctx->anotherCopyRunning = [] { return false; };
     const QString name = args.at(1);
     if (name != QStringLiteral("主視窗")) // the main window loads the settings itself at start-up

@@ -39,6 +39,16 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
             QStringLiteral("「%1」不是有效的年份與月份（應如「2026年」與「1月」至「12月」），沒有讀取或寫入任何檔案。")
                 .arg(detail);
         break;
+    case Kind::CannotBackUp:
+        error.message = QStringLiteral("無法在「備份」資料夾中保存檔案「%1」原有內容的備份（磁碟可能已滿），"
+                                       "為免變更後無法還原，資料沒有變更，原有的檔案保持不變。")
+                            .arg(name);
+        break;
+    case Kind::CannotSync:
+        error.message = QStringLiteral("檔案「%1」已經寫入，但系統無法確認它已存到磁碟上：若在此時停電或當機，"
+                                       "這次的變更可能遺失。請檢查磁碟，並確認資料。")
+                            .arg(name);
+        break;
     case Kind::InvalidPosition:
         error.message = QStringLiteral("檔案「%1」中沒有要刪除的這筆紀錄,資料沒有變更。").arg(name);
         break;

@@ -17,6 +17,8 @@ struct FileError {
                           // too few or too many, in a file edited elsewhere); nothing was written
         NotRegularFile,   // a symbolic link, a folder or a device stands at the path: never written through
         InvalidMonth,     // the year or month text names no month; `detail` holds both texts; nothing was touched
+        CannotBackUp,     // the copy of the file as it was could not be kept; the file was not changed
+        CannotSync,       // the file was written, but its folder could not be synced: a power cut may undo it
     };
 
     Kind kind = Kind::None;

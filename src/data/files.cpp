@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdint>
@@ -36,6 +37,10 @@ bool FileFaults::replace(const QString& from, const QString& to, QString* why) c
     return ReplaceFile(from, to, why);
 }
 
+bool FileFaults::syncFolder(const QString& folder, QString* why) const {
+    return SyncFolder(folder, why);
+}
+
 const FileFaults& NoFileFaults() {
     static const FileFaults none;
     return none;
@@ -51,6 +56,34 @@ bool SyncToDisk(QFileDevice& file) {
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
 #else
     return ::fsync(fd) == 0;
+#endif
+}
+
+bool SyncFolder(const QString& folder, QString* why) {
+#if defined(_WIN32)
+    Q_UNUSED(folder);
+    Q_UNUSED(why);
+    return true;
+#else
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int code = errno;
+    ::close(fd);
+    // A file system that cannot sync a folder at all (some network and FUSE ones) says so; nothing more can be done
+    // there, and the write itself went well.
+    if (result == 0 || code == EINVAL || code == ENOTSUP)
+        return true;
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(code));
+    return false;
 #endif
 }
 
@@ -147,6 +180,24 @@ OpenOutcome OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* why)
 // ---------------------------------------------------------------------------------------------------------------
 // Whole files
 
+namespace {
+
+FileError AskGuard(const QString& path, const FileFaults& faults) {
+    if (const WriteGuard* guard = faults.guard())
+        return guard->beforeChange(path, faults);
+    return {};
+}
+
+// The write is done, but until its folder is synced a power cut can take the renamed or new file back.
+FileError SyncFolderOf(const QString& path, const FileFaults& faults) {
+    QString why;
+    if (!faults.syncFolder(QFileInfo(path).absolutePath(), &why))
+        return FileError::make(FileError::Kind::CannotSync, path, why);
+    return {};
+}
+
+} // namespace
+
 QByteArray ReadWholeFile(const QString& path, FileError* error) {
     if (error)
         *error = {};
@@ -174,6 +225,8 @@ FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const Fil
     const PathKind kind = PathKindOf(path);
     if (kind == PathKind::Link || kind == PathKind::Other)
         return FileError::make(FileError::Kind::NotRegularFile, path);
+    if (FileError error = AskGuard(path, faults))
+        return error;
     // QSaveFile writes a file beside the target and renames it over the target on commit; until then the old
     // file is untouched, and a failure anywhere leaves it whole.
     QSaveFile file(path);
@@ -186,7 +239,7 @@ FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const Fil
     }
     if (!faults.commit(file))
         return FileError::make(FileError::Kind::CannotReplace, path, file.errorString());
-    return {};
+    return SyncFolderOf(path, faults);
 }
 
 // Adds text at the end of a file, creating it when absent, in the encoding the file was saved in: a month saved as
@@ -194,6 +247,9 @@ FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const Fil
 // whose last line lacks its line end gets one first, so that the new line does not run into the last field. A
 // failed write cuts the file back to its old size.
 FileError AppendToFile(const QString& path, const QString& text, const FileFaults& faults) {
+    const PathKind before = PathKindOf(path);
+    if (FileError error = AskGuard(path, faults))
+        return error;
     QFile file(path);
     // ReadWrite creates the file and lets us look at what it holds. Unbuffered, so that after a failed write no
     // bytes wait in a buffer: Qt flushes before it resizes and would refuse to cut the partial line off.
@@ -233,11 +289,15 @@ FileError AppendToFile(const QString& path, const QString& text, const FileFault
         return FileError::make(FileError::Kind::CannotWrite, path, why);
     }
     file.close();
+    if (before == PathKind::Missing)
+        return SyncFolderOf(path, faults);
     return {};
 }
 
 FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
                                 const FileFaults& faults) {
+    if (FileError error = AskGuard(path, faults))
+        return error;
     // The temporary file is always a new one: a stale one, or a link planted under its name, is removed (a link
     // itself, never its target), and the exclusive create fails rather than open anything that stands there.
     QFile::remove(temporary);
@@ -257,7 +317,7 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path, c
         QFile::remove(temporary);
         return FileError::make(FileError::Kind::CannotReplace, path, why);
     }
-    return {};
+    return SyncFolderOf(path, faults);
 }
 
 bool IsFile(const QString& path) {
@@ -269,5 +329,18 @@ bool RemoveFile(const QString& path) {
 }
 
 bool MakeFolder(const QString& path) {
-    return QDir().mkpath(path);
+    // The folders that are missing, from the top down, so that each made one can be synced into its parent.
+    QStringList missing;
+    for (QFileInfo info(QDir::cleanPath(path)); !info.exists(); info = QFileInfo(info.absolutePath())) {
+        missing.prepend(info.absoluteFilePath());
+        if (info.isRoot() || info.absolutePath() == info.absoluteFilePath())
+            break;
+    }
+    if (!QDir().mkpath(path))
+        return false;
+    for (const QString& made : missing) {
+        if (!SyncFolder(QFileInfo(made).absolutePath(), nullptr))
+            return false;
+    }
+    return true;
 }

@@ -10,6 +10,7 @@
 class QFile;
 class QFileDevice;
 class QSaveFile;
+class WriteGuard;
 
 // The only code of the data layer that touches the file system. The steps that Qt does not offer in the form the
 // store needs are kept here so that another platform can supply its own calls (on Windows: FlushFileBuffers and
@@ -29,6 +30,23 @@ public:
     virtual bool commit(QSaveFile& file) const;
     // Renames `from` over `to` in one step (ReplaceFile); on failure `why` receives the system's words.
     virtual bool replace(const QString& from, const QString& to, QString* why) const;
+    // Forces a folder's entries (a rename into it, a new file) to the disk (SyncFolder).
+    virtual bool syncFolder(const QString& folder, QString* why) const;
+
+    // Asked by every write before it changes a file; none by default. The program's runs keep their backups so.
+    void setGuard(const WriteGuard* guard) { m_guard = guard; }
+    const WriteGuard* guard() const { return m_guard; }
+
+private:
+    const WriteGuard* m_guard = nullptr;
+};
+
+// What a write asks before it changes the file at `path` (which may be missing): an error stops the write, and
+// nothing is changed. `faults` is the policy of the write, for the guard's own writes.
+class WriteGuard {
+public:
+    virtual ~WriteGuard() = default;
+    virtual FileError beforeChange(const QString& path, const FileFaults& faults) const = 0;
 };
 
 // The policy of the program's own runs: no step fails but by the machine.
@@ -36,6 +54,9 @@ const FileFaults& NoFileFaults();
 
 // Reads a whole file; a missing file gives an empty array and no error.
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
+// Every write below asks the policy's guard first, and returns success only once the file's folder is synced after
+// the rename, or after the new file was created.
+//
 // Writes a whole file atomically (write beside it, flush, fsync, rename over it). Refuses, writing nothing, when a
 // symbolic link (dangling or not) or anything but a regular file stands at the path.
 FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults = NoFileFaults());
@@ -52,8 +73,12 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path, c
 bool IsFile(const QString& path);
 // Removes the file at the path; a link there goes itself, never its target.
 bool RemoveFile(const QString& path);
-// Makes the folder and the folders above it that are missing; true when it stands afterwards.
+// Makes the folder and the folders above it that are missing, each made one synced into its parent; true when it
+// stands afterwards.
 bool MakeFolder(const QString& path);
+// Forces the entries of a folder to the disk, so that a file renamed or created in it is found there after a power
+// cut. On Windows the rename (MOVEFILE_WRITE_THROUGH) and the flush of a new file carry the entry with them.
+bool SyncFolder(const QString& folder, QString* why);
 
 // Forces the written bytes of an open file to the disk.
 bool SyncToDisk(QFileDevice& file);

@@ -8,6 +8,7 @@
 #include "password_box.h"
 #include "picture_button.h"
 #include "picture_library.h"
+#include "restore_window.h"
 #include "settings.h"
 #include "svg.h"
 #include "twips.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QColor Background(212, 255, 212);
 constexpr int WidthTwips = 5205;
-constexpr int HeightTwips = 3840;
+constexpr int HeightTwips = 5040;
 
 QString Picture(const char* name) {
     return QStringLiteral(":/settings/%1.svg").arg(QLatin1String(name));
@@ -88,6 +89,7 @@ SETUP::SETUP(AppContext& ctx, std::function<void()> showMenu, std::function<void
     buildPasswordPanel();
     buildUpdatePanel();
     buildLinksPanel();
+    buildBackupPanel();
     buildWindowControls();
     nameControls();
     Form_Load();
@@ -148,6 +150,41 @@ void SETUP::buildLinksPanel() {
     connect(開啟網頁, &QAbstractButton::clicked, this, [this] { 開啟網頁_Click(); });
 }
 
+void SETUP::buildBackupPanel() {
+    if (!m_ctx.backups)
+        m_ownBackups = std::make_unique<Backups>(m_ctx.programFolder, [this] { return m_ctx.today(); });
+    備份功能 = MakePanel(this, QStringLiteral("備份功能"), 240, 3840, "backup_panel");
+    MakeTransparentLabel(備份功能, QStringLiteral("資料備份"), FaceFont(PMingLiU, 12), Qt::white)
+        ->move(TwipsPoint(240, 120));
+    備份說明 = MakeTransparentLabel(備份功能, QString(), FaceFont(PMingLiU, 10.5, true), Qt::white);
+    備份說明->setObjectName(QStringLiteral("備份說明"));
+    備份說明->setGeometry(TwipsRect(300, 495, 1620, 420));
+    備份說明->setAlignment(Qt::AlignCenter);
+    還原備份 = MakeButton(備份功能, QStringLiteral("還原備份"), "restore");
+    connect(還原備份, &QAbstractButton::clicked, this, [this] { 還原備份_Click(); });
+}
+
+const Backups& SETUP::backups() const {
+    return m_ctx.backups ? *m_ctx.backups : *m_ownBackups;
+}
+
+void SETUP::showBackupCount() {
+    qint64 space = 0;
+    const QList<BackupCopy> copies = backups().copies();
+    for (const BackupCopy& copy : copies)
+        space += copy.size;
+    if (copies.isEmpty())
+        備份說明->setText(QStringLiteral("還沒有備份"));
+    else
+        備份說明->setText(QStringLiteral("%1 份，共 %2 KB").arg(copies.size()).arg((space + 1023) / 1024));
+}
+
+void SETUP::還原備份_Click() {
+    auto* window = new RestoreWindow(
+        m_ctx, backups(), [this] { showBackupCount(); }, this);
+    window->show();
+}
+
 void SETUP::buildWindowControls() {
     新版通知 =
         MakeTransparentLabel(this, QStringLiteral("版本查詢中. ."), FaceFont(PMingLiU, 11.25, true), QColor(0, 0, 255));
@@ -167,9 +204,9 @@ void SETUP::buildWindowControls() {
     // The grey copy lies behind, one pixel lower: a shadowed caption.
     const QFont versionFont = FaceFont(PMingLiU, 12, true);
     Label1[1] = MakeTransparentLabel(this, QStringLiteral("版本v3.4"), versionFont, QColor(128, 128, 128));
-    Label1[1]->move(TwipsPoint(3960, 3360));
+    Label1[1]->move(TwipsPoint(3960, 4560));
     Label1[0] = MakeTransparentLabel(this, QStringLiteral("版本v3.4"), versionFont, Qt::black);
-    Label1[0]->move(TwipsPoint(3960, 3345));
+    Label1[0]->move(TwipsPoint(3960, 4545));
     for (int i = 0; i < 2; ++i)
         Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
 
@@ -186,6 +223,7 @@ void SETUP::nameControls() {
                                  {u"網頁選擇(1)", u"問題留言版"},
                                  {u"網頁選擇(2)", u"官方網站"},
                                  {u"開啟網頁", u"開啟網頁"},
+                                 {u"還原備份", u"還原備份"},
                                  {u"離開", u"離開"}});
 }
 
@@ -198,6 +236,7 @@ void SETUP::Form_Load() {
 
     m_drawing->drawFrame(
         {{0, QColor(0, 19, 140)}, {15, QColor(0, 29, 160)}, {30, QColor(0, 61, 220)}, {45, QColor(128, 128, 128)}});
+    showBackupCount();
 
     // Without a settings file on disk the window stays neutral: nothing marked, no password, no save.
     if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile())
@@ -256,7 +295,7 @@ void SETUP::儲存_Click() {
 }
 
 bool SETUP::save(const std::array<QString, 12>& previous) {
-    QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
+    MakeFolder(SettingsFolderPath(m_ctx.programFolder));
     const FileError error = SaveSettings(m_ctx.programFolder, m_ctx.settings, *m_ctx.fileFaults);
     if (!error)
         return true;

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
+
+class Backups;
 
 struct AppContext;
 class KeptDrawing;
@@ -10,7 +13,8 @@ class PasswordBox;
 class PictureButton;
 class QLabel;
 
-// SETUP (系統設定): the start-up password, the update mode, a look for a newer version now, and the maker's pages.
+// SETUP (系統設定): the start-up password, the update mode, a look for a newer version now, the maker's pages, and
+// the kept copies of the files (備份: how many, how much space, and 還原… to put one back).
 // Borderless, without a task-bar button, centred; it works on the settings record in memory and writes it at
 // every change. Destroyed when it closes.
 class SETUP final : public QWidget {
@@ -33,6 +37,9 @@ private:
     void buildPasswordPanel();
     void buildUpdatePanel();
     void buildLinksPanel();
+    void buildBackupPanel();
+    const Backups& backups() const;
+    void showBackupCount();
     void buildWindowControls();
     // Names for a screen reader, and the pictures it can press.
     void nameControls();
@@ -45,6 +52,7 @@ private:
     void 網頁選擇_Click(int option);
     void 開啟網頁_Click();
     void 離開_Click();
+    void 還原備份_Click();
     void Form_MouseMove();
 
     bool save(const std::array<QString, 12>& previous);
@@ -65,6 +73,10 @@ private:
     PictureButton* 開啟網頁 = nullptr;
     QLabel* 新版通知 = nullptr;
     PictureButton* 離開 = nullptr;
+    QLabel* 備份功能 = nullptr;
+    QLabel* 備份說明 = nullptr;
+    PictureButton* 還原備份 = nullptr;
+    std::unique_ptr<Backups> m_ownBackups; // when the context keeps none
     std::array<QLabel*, 2> Label1{};
     KeptDrawing* m_drawing = nullptr;
 

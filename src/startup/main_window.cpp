@@ -178,7 +178,7 @@ void 主視窗::startUp() {
     if (!hidden)
         show();
 
-    QDir().mkpath(SettingsFolderPath(m_ctx.programFolder));
+    MakeFolder(SettingsFolderPath(m_ctx.programFolder));
     if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile()) {
         StartUpdateCheck();
         return;

@@ -41,3 +41,8 @@ AppContext::AppContext()
 }
 
 AppContext::~AppContext() = default;
+
+void KeepBackups(AppContext& ctx) {
+    ctx.backups = std::make_unique<Backups>(ctx.programFolder, [&ctx] { return ctx.today(); });
+    ctx.fileFaults->setGuard(ctx.backups.get());
+}

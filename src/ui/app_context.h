@@ -2,6 +2,7 @@
 
 #include "messages.h"
 
+#include "backups.h"
 #include "settings.h"
 
 #include <QDateTime>
@@ -47,6 +48,8 @@ struct AppContext {
     std::function<QString(const QString&)> hashPassword = HashPassword;
     // The steps of every file write; a test hands in one that fails at a chosen step.
     std::unique_ptr<FileFaults> fileFaults = std::make_unique<FileFaults>();
+    // The copies kept in 備份 before the program folder's files change; none until KeepBackups.
+    std::unique_ptr<Backups> backups;
     std::unique_ptr<Messages> messages;
     std::function<bool(const QUrl&)> openUrl;
     std::unique_ptr<Downloader> downloader;
@@ -67,6 +70,10 @@ struct AppContext {
     Messages& box() const { return *messages; }
     QDate today() const { return now().date(); }
 };
+
+// Keeps copies of the program folder's files (on the context's clock) before every write through `fileFaults`.
+// Called once the program folder is set, and again after it or `fileFaults` is replaced.
+void KeepBackups(AppContext& ctx);
 
 // The real context of a user's run: program folder = the folder of the executable.
 std::unique_ptr<AppContext> MakeRealContext();

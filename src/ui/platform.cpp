@@ -98,5 +98,6 @@ std::unique_ptr<AppContext> MakeRealContext() {
                                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
                                             QStringLiteral("電子發票檔 (*.csv *.txt);;所有檔案 (*)"));
     };
+    KeepBackups(*ctx);
     return ctx;
 }

@@ -116,7 +116,7 @@ void SmallScreenTest::windowsOpenInsideTheScreen_data() {
     // The summary's table scrolls by itself: it is cut down to the window, and so are its scroll bars.
     QTest::newRow("總和") << u"總和"_qs << QSize(15360, 11520) << 0
                           << QStringList{u"查詢年"_qs, u"離開"_qs, u"總合資料捲動"_qs};
-    QTest::newRow("SETUP") << u"SETUP"_qs << QSize(5205, 3840) << 0 << QStringList{u"密碼"_qs, u"離開"_qs};
+    QTest::newRow("SETUP") << u"SETUP"_qs << QSize(5205, 5040) << 0 << QStringList{u"密碼"_qs, u"離開"_qs};
 }
 
 void SmallScreenTest::windowsOpenInsideTheScreen() {

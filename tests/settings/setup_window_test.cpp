@@ -552,7 +552,7 @@ void SetupWindowTest::leaveButtonSwapsOncePerEntryAndLeaves() {
 void SetupWindowTest::showsItsFrameAndPanels() {
     TestContext t;
     SETUP* window = open(t);
-    QCOMPARE(window->size(), QSize(347, 256));
+    QCOMPARE(window->size(), QSize(347, 336));
     QCOMPARE(window->windowTitle(), QStringLiteral("系統設定"));
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(window->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
@@ -570,14 +570,15 @@ void SetupWindowTest::showsItsFrameAndPanels() {
     const QImage shot = window->grab().toImage();
     QCOMPARE(shot.pixelColor(0, 0), QColor(0, 19, 140));
     QCOMPARE(shot.pixelColor(3, 100), QColor(128, 128, 128));
-    QCOMPARE(shot.pixelColor(346, 255), QColor(0, 19, 140));
+    QCOMPARE(shot.pixelColor(346, 335), QColor(0, 19, 140));
 
     struct Place {
         const char* name;
         QRect rect;
     };
     for (const Place& place : {Place{"密碼功能", {16, 16, 222, 73}}, Place{"Picture3", {16, 96, 222, 73}},
-                               Place{"Picture2", {16, 176, 222, 73}}, Place{"離開", {256, 16, 67, 65}},
+                               Place{"Picture2", {16, 176, 222, 73}}, Place{"備份功能", {16, 256, 222, 73}},
+                               Place{"還原備份", {138, 9, 67, 48}}, Place{"離開", {256, 16, 67, 65}},
                                Place{"儲存", {138, 9, 67, 48}}, Place{"密碼", {19, 33, 110, 21}}}) {
         QWidget* control = Child<QWidget>(window, QString::fromUtf8(place.name));
         QCOMPARE(control->geometry(), place.rect);

@@ -44,6 +44,7 @@ TestContext::TestContext(QDateTime now) : fixedNow(std::move(now)), m_ctx(std::m
     c.twipsPerPixelY = [] { return 15; };
     c.anotherCopyRunning = [] { return false; };
     c.endProgram = [this] { ++endCount; };
+    KeepBackups(c);
 }
 
 TestContext::~TestContext() = default;

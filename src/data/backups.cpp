@@ -1,0 +1,178 @@
+#include "backups.h"
+
+#include "settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+constexpr int KeptDays = 60;
+
+QString Clean(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool Earlier(const BackupCopy& a, const BackupCopy& b) {
+    return std::tie(a.fileName, a.date, a.number) < std::tie(b.fileName, b.date, b.number);
+}
+
+} // namespace
+
+QString BackupFolderPath(const QString& programFolder) {
+    return programFolder + QStringLiteral("/備份");
+}
+
+QString BackupCopyName(const QString& fileName, QDate date, int number) {
+    const QFileInfo info(fileName);
+    QString name = info.completeBaseName() + u' ' + date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (number > 1)
+        name += u' ' + QString::number(number);
+    if (!info.suffix().isEmpty())
+        name += u'.' + info.suffix();
+    return name;
+}
+
+BackupCopy ParseBackupCopyName(const QString& name) {
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(.+) (\d{4}-\d{2}-\d{2})(?: ([1-9]\d{0,5}))?(\.[^. ]+)?$)"));
+    BackupCopy copy;
+    const QRegularExpressionMatch match = form.match(name);
+    if (!match.hasMatch())
+        return copy;
+    copy.date = QDate::fromString(match.captured(2), QStringLiteral("yyyy-MM-dd"));
+    if (!copy.date.isValid())
+        return copy;
+    copy.fileName = match.captured(1) + match.captured(4);
+    copy.number = match.hasCaptured(3) ? match.captured(3).toInt() : 1;
+    return copy;
+}
+
+QList<BackupCopy> CopiesToPrune(const QList<BackupCopy>& copies, QDate today) {
+    // The last copy of each file in each month: (file, year, month) → the latest (date, number).
+    QMap<std::tuple<QString, int, int>, BackupCopy> last;
+    for (const BackupCopy& copy : copies) {
+        const auto key = std::make_tuple(copy.fileName, copy.date.year(), copy.date.month());
+        const auto found = last.constFind(key);
+        if (found == last.constEnd() || std::tie(found->date, found->number) < std::tie(copy.date, copy.number))
+            last.insert(key, copy);
+    }
+    QList<BackupCopy> removed;
+    for (const BackupCopy& copy : copies) {
+        if (!copy.date.isValid() || copy.date.daysTo(today) <= KeptDays)
+            continue;
+        const BackupCopy& keep = last.value(std::make_tuple(copy.fileName, copy.date.year(), copy.date.month()));
+        if (keep.date == copy.date && keep.number == copy.number)
+            continue;
+        removed.append(copy);
+    }
+    return removed;
+}
+
+Backups::Backups(QString programFolder, std::function<QDate()> today)
+    : m_folder(std::move(programFolder)), m_today(std::move(today)) {}
+
+bool Backups::keepsCopiesOf(const QString& path) const {
+    static const QRegularExpression monthFile(QStringLiteral(R"(^\d+年\d+月份支出記錄\.txt$)"));
+    const QString clean = Clean(path);
+    if (clean == Clean(SettingsFilePath(m_folder)))
+        return true;
+    const QFileInfo info(clean);
+    if (Clean(info.absolutePath()) != Clean(m_folder))
+        return false;
+    return info.fileName() == QStringLiteral("開支種類.txt") || monthFile.match(info.fileName()).hasMatch();
+}
+
+FileError Backups::keep(const QString& path, const QByteArray& bytes, int number, const FileFaults& faults) const {
+    const QString folder = BackupFolderPath(m_folder);
+    if (!MakeFolder(folder))
+        return FileError::make(FileError::Kind::CannotBackUp, path, folder);
+    const QString copy = folder + u'/' + BackupCopyName(QFileInfo(path).fileName(), m_today(), number);
+    if (FileError error = WriteWholeFile(copy, bytes, faults))
+        return FileError::make(FileError::Kind::CannotBackUp, path,
+                               error.detail.isEmpty() ? error.message : error.detail);
+    return {};
+}
+
+FileError Backups::beforeChange(const QString& path, const FileFaults& faults) const {
+    // A missing file has nothing to keep; a link or a folder is refused by the write itself.
+    if (!keepsCopiesOf(path) || PathKindOf(path) != PathKind::RegularFile)
+        return {};
+    const QString name = QFileInfo(path).fileName();
+    if (PathKindOf(BackupFolderPath(m_folder) + u'/' + BackupCopyName(name, m_today())) != PathKind::Missing)
+        return {};
+    FileError error;
+    const QByteArray bytes = ReadWholeFile(path, &error);
+    if (error)
+        return FileError::make(FileError::Kind::CannotBackUp, path, error.detail);
+    if (FileError kept = keep(path, bytes, 1, faults))
+        return kept;
+    // Once a day at most, right after the day's first copy.
+    prune();
+    return {};
+}
+
+QList<BackupCopy> Backups::copies() const {
+    QList<BackupCopy> found;
+    const QFileInfoList entries = QDir(BackupFolderPath(m_folder)).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        BackupCopy copy = ParseBackupCopyName(entry.fileName());
+        if (!copy.date.isValid())
+            continue;
+        copy.path = entry.absoluteFilePath();
+        copy.size = entry.size();
+        found.append(copy);
+    }
+    std::sort(found.begin(), found.end(), Earlier);
+    return found;
+}
+
+int Backups::prune() const {
+    int removed = 0;
+    for (const BackupCopy& copy : CopiesToPrune(copies(), m_today()))
+        removed += RemoveFile(copy.path) ? 1 : 0;
+    return removed;
+}
+
+FileError Backups::restore(const BackupCopy& copy, const FileFaults& faults, QString* keptAs) const {
+    if (keptAs)
+        keptAs->clear();
+    const QString path = m_folder + u'/' + copy.fileName;
+    if (!keepsCopiesOf(path))
+        return FileError::make(FileError::Kind::CannotWrite, path);
+    FileError error;
+    const QByteArray bytes = ReadWholeFile(copy.path, &error);
+    if (error)
+        return error;
+    if (PathKindOf(path) == PathKind::RegularFile) {
+        const QByteArray current = ReadWholeFile(path, &error);
+        if (error)
+            return error;
+        if (current == bytes)
+            return {};
+        // The file as it is now may hold today's changes, which no copy has yet.
+        const QDate today = m_today();
+        QString kept;
+        int next = 1;
+        for (const BackupCopy& other : copies()) {
+            if (other.fileName != copy.fileName || other.date != today)
+                continue;
+            next = std::max(next, other.number + 1);
+            if (ReadWholeFile(other.path) == current)
+                kept = QFileInfo(other.path).fileName();
+        }
+        if (kept.isEmpty()) {
+            if (FileError failed = keep(path, current, next, faults))
+                return failed;
+            kept = BackupCopyName(copy.fileName, today, next);
+        }
+        if (keptAs)
+            *keptAs = kept;
+    }
+    return WriteWholeFile(path, bytes, faults);
+}

@@ -1,0 +1,183 @@
+// The kept copies through the real windows: made by the entry window's saves once a day, counted in SETUP, and put
+// back by its restore window.
+#include "backups.h"
+#include "entry_window_fixture.h"
+#include "restore_window.h"
+#include "setup_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDevice>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// A full disk for the copies only: every write into 備份 stops half-way.
+class FullBackupDisk final : public FileFaults {
+public:
+    qint64 write(QFileDevice& file, QByteArrayView bytes) const override {
+        if (file.fileName().contains(u"/備份/"))
+            return FileFaults::write(file, bytes.first(bytes.size() / 2));
+        return FileFaults::write(file, bytes);
+    }
+};
+
+QStringList Copies(const TestContext& tc) {
+    return QDir(tc.path(u"備份"_qs)).entryList(QDir::Files, QDir::Name);
+}
+
+void Save(const Window& w, const QString& content, const QString& amount) {
+    w.clickCategory(0);
+    typeText(w.box(u"支出內容"_qs), content);
+    w.box(u"支出金額"_qs)->setText(amount);
+    w.button(u"儲存"_qs)->click();
+    QTRY_VERIFY(w.idle());
+}
+
+QStringList Items(QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+QString Text(QWidget* window, const QString& name) {
+    return window->findChild<QLabel*>(name)->text();
+}
+
+} // namespace
+
+class RestoreWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QTRY_VERIFY(OpenWindows().isEmpty()); }
+    void aDaysSavesAreKeptOnceAndRestored();
+    void aCopyThatCannotBeWrittenStopsTheSave();
+    void setupCountsTheCopies_data();
+    void setupCountsTheCopies();
+
+private:
+    SETUP* openSetup(TestContext& tc) {
+        auto* window = new SETUP(tc.ctx(), tc.showMenu(), [] {});
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("window not shown");
+        return window;
+    }
+};
+
+void RestoreWindowTest::aDaysSavesAreKeptOnceAndRestored() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    const QByteArray morning = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(December, morning);
+    const QString copyName = u"2026年12月份支出記錄 2026-12-22.txt"_qs;
+    {
+        Window w(tc);
+        QTRY_VERIFY(w.idle());
+        Save(w, u"午餐"_qs, u"90"_qs);
+        QCOMPARE(Copies(tc), QStringList{copyName});
+        QCOMPARE(tc.readBytes(u"備份/"_qs + copyName), morning);
+        // The second save of the day keeps the morning's copy as it is.
+        Save(w, u"晚餐"_qs, u"120"_qs);
+        QCOMPARE(Copies(tc), QStringList{copyName});
+        QCOMPARE(tc.readBytes(u"備份/"_qs + copyName), morning);
+    }
+    const QByteArray evening = tc.readBytes(December);
+    QCOMPARE(evening.count("\r\n"), 3);
+
+    tc.messages().clear();
+    QPointer<SETUP> setup = openSetup(tc);
+    QCOMPARE(Text(setup, u"備份說明"_qs), u"1 份，共 1 KB"_qs);
+    setup->findChild<QAbstractButton*>(u"還原備份"_qs)->click();
+    auto* restore = setup->findChild<RestoreWindow*>();
+    QVERIFY(restore && restore->isVisible());
+    QCOMPARE(Items(restore->findChild<QListWidget*>(u"月份"_qs)), QStringList{u"2026年12月"_qs});
+    QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)), QStringList{u"2026-12-22（1 筆）"_qs});
+    QCOMPARE(Items(restore->findChild<QListWidget*>(u"內容"_qs)), QStringList{u"1日  餐飲  早餐  40"_qs});
+    QVERIFY2(Text(restore, u"比較"_qs).contains(u"目前的檔案：3 筆"_qs), qPrintable(Text(restore, u"比較"_qs)));
+    auto* button = restore->findChild<QAbstractButton*>(u"還原"_qs);
+
+    // Asked first; No changes nothing.
+    tc.messages().answers = {MessageAnswer::No};
+    button->click();
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QCOMPARE(tc.messages().asked[0].buttons, MessageButtons::YesNo);
+    QVERIFY(tc.messages().asked[0].text.contains(
+        u"2026-12-22 的備份（1 筆）取代目前的「2026年12月份支出記錄.txt」（3 筆）"_qs));
+    QCOMPARE(tc.readBytes(December), evening);
+    QCOMPARE(Copies(tc), QStringList{copyName});
+
+    tc.messages().clear();
+    tc.messages().answers = {MessageAnswer::Yes};
+    button->click();
+    QCOMPARE(tc.readBytes(December), morning);
+    // The day's changes, which no copy held yet, are kept before they are replaced.
+    const QString keptName = u"2026年12月份支出記錄 2026-12-22 2.txt"_qs;
+    QStringList both{copyName, keptName};
+    both.sort();
+    QCOMPARE(Copies(tc), both);
+    QCOMPARE(tc.readBytes(u"備份/"_qs + keptName), evening);
+    QCOMPARE(tc.messages().asked.size(), 2);
+    const auto& told = tc.messages().asked[1];
+    QCOMPARE(told.title, u"完成提示"_qs);
+    QVERIFY2(
+        told.text.contains(u"已將「2026年12月份支出記錄.txt」還原為 2026-12-22 的備份（1 筆），取代了原本的 3 筆"_qs) &&
+            told.text.contains(keptName),
+        qPrintable(told.text));
+    // The new copy is listed at once, newest first.
+    QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)),
+             (QStringList{u"2026-12-22 第2份（3 筆）"_qs, u"2026-12-22（1 筆）"_qs}));
+
+    restore->findChild<QAbstractButton*>(u"離開"_qs)->click();
+    QTRY_VERIFY(!setup->findChild<RestoreWindow*>());
+    QCOMPARE(Text(setup, u"備份說明"_qs), u"2 份，共 1 KB"_qs);
+    setup->close();
+}
+
+void RestoreWindowTest::aCopyThatCannotBeWrittenStopsTheSave() {
+    TestContext tc;
+    tc->fileFaults = std::make_unique<FullBackupDisk>();
+    KeepBackups(tc.ctx());
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    const QByteArray before = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(December, before);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    tc.messages().clear();
+    Save(w, u"午餐"_qs, u"90"_qs);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QVERIFY(tc.messages().asked[0].title != u"完成提示"_qs);
+    QVERIFY2(tc.messages().asked[0].text.contains(u"無法在「備份」資料夾中保存檔案「2026年12月份支出記錄.txt」"_qs),
+             qPrintable(tc.messages().asked[0].text));
+    QCOMPARE(tc.readBytes(December), before);
+    QCOMPARE(Copies(tc), QStringList());
+    // What was typed stays for another try.
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
+    QCOMPARE(w.lines().size(), 2);
+}
+
+void RestoreWindowTest::setupCountsTheCopies_data() {
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << QList<int>{} << u"還沒有備份"_qs;
+    QTest::newRow("small ones") << QList<int>{10, 20} << u"2 份，共 1 KB"_qs;
+    QTest::newRow("sizes add up") << QList<int>{1000, 1000, 1000} << u"3 份，共 3 KB"_qs;
+}
+
+void RestoreWindowTest::setupCountsTheCopies() {
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, shown);
+    TestContext tc;
+    for (int i = 0; i < sizes.size(); ++i)
+        tc.writeBytes(u"備份/"_qs + BackupCopyName(December, QDate(2026, 12, 1 + i)), QByteArray(sizes[i], 'x'));
+    tc.writeBytes(u"備份/說明.txt"_qs, "not a copy");
+    SETUP* setup = openSetup(tc);
+    QCOMPARE(Text(setup, u"備份說明"_qs), shown);
+    setup->close();
+}
+
+QTEST_MAIN(RestoreWindowTest)
+#include "restore_window_test.moc"
