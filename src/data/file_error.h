@@ -17,6 +17,7 @@ struct FileError {
                           // too few or too many, in a file edited elsewhere); nothing was written
         NotRegularFile,   // a symbolic link, a folder or a device stands at the path: never written through
         InvalidMonth,     // the year or month text names no month; `detail` holds both texts; nothing was touched
+        ChangedElsewhere, // the file no longer holds what was read (another program wrote it); nothing was written
     };
 
     Kind kind = Kind::None;
