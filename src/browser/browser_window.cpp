@@ -74,6 +74,7 @@ A_2::A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     buildQueryPanel();
     buildTimers();
     connectControls();
+    buildFileWatch();
     視窗版面();
     框線();
     PlaceOnScreen(this);
@@ -272,7 +273,8 @@ void A_2::讀取檔案_Timer() {
     }
     MonthTable table;
     FileError error;
-    ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error);
+    FileStamp stamp;
+    ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error, &stamp);
     if (error) {
         m_ctx.box().tell(QStringLiteral("問題提示"),
                          QStringLiteral("無法讀取 [ %1 ] 的資料，請確認檔案沒有被其他程式鎖住").arg(entry.entry),
@@ -282,6 +284,9 @@ void A_2::讀取檔案_Timer() {
     m_undecodableNotice.afterReading(m_ctx.box(), entry.yearText, entry.monthText, table.undecodable);
     m_month = std::move(table);
     m_monthRead = true;
+    m_shownPath = m_store.MonthFilePath(entry.yearText, entry.monthText);
+    m_shownStamp = stamp;
+    watchShownMonth();
     自動排列.start();
 }
 
@@ -293,6 +298,7 @@ void A_2::自動排列_Timer() {
     m_listedTable = m_month;
     m_listShowsQuery = false;
     列印->setEnabled(true);
+    keepListedRow();
 }
 
 void A_2::陣列自動排列_Timer() {
