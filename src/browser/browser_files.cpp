@@ -7,6 +7,7 @@
 #include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QListWidget>
+#include <utility>
 
 namespace {
 

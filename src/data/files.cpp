@@ -271,3 +271,11 @@ bool RemoveFile(const QString& path) {
 bool MakeFolder(const QString& path) {
     return QDir().mkpath(path);
 }
+
+bool LastWritten(const QString& path, QDateTime* modified) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    *modified = info.lastModified().toUTC();
+    return true;
+}

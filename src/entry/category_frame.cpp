@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent)
     : FrameBox(QStringLiteral("開支種類 選擇"), parent, Style::Blue), m_store(store), m_messages(messages),
@@ -117,13 +118,18 @@ void CategoryFrame::reload() {
     const QStringList read = m_store.ReadCategories(&error, &stamp);
     if (error)
         m_messages.tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message, MessageIcon::Critical);
-    分類清單->clear();
-    load(read);
-    const auto found = 分類清單->findItems(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (!kept.isEmpty() && !found.isEmpty())
-        分類清單->setCurrentItem(found.first());
+    {
+        // Quietly: a name being typed in the box stays as it is.
+        const QSignalBlocker quiet(分類清單);
+        分類清單->clear();
+        load(read);
+        const auto found = 分類清單->findItems(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!kept.isEmpty() && !found.isEmpty())
+            分類清單->setCurrentItem(found.first());
+    }
     enableMoves();
     刪除類->setEnabled(hasSelection());
+    m_hooks.updateSaveButtons();
 }
 
 void CategoryFrame::afterRefusedWrite(const FileError& error) {

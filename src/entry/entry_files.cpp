@@ -11,12 +11,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -163,7 +165,7 @@ void A_1::watchShownFiles() {
     if (!paths.isEmpty())
         m_watcher->addPaths(paths);
     // The folder tells of a month file or a category file that comes into being.
-    if (m_watcher->directories().isEmpty() && QFileInfo(m_store.programFolder()).isDir())
+    if (m_watcher->directories().isEmpty())
         m_watcher->addPath(m_store.programFolder());
 }
 

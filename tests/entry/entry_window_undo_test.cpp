@@ -3,6 +3,7 @@
 #include "entry_rules.h"
 #include "entry_window.h"
 #include "entry_window_fixture.h"
+#include "files.h"
 #include "fonts.h"
 #include "test_context.h"
 
@@ -11,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
-#include <filesystem>
 
 namespace {
 
@@ -126,7 +126,9 @@ QStringList ContextMenuTexts(const Window& w) {
 // Writes the bytes as a sync client does: into a file beside it, then renamed over it.
 void ReplaceByRename(TestContext& tc, const QString& name, const QByteArray& bytes) {
     tc.writeBytes(name + u".sync"_qs, bytes);
-    std::filesystem::rename(tc.path(name + u".sync"_qs).toStdString(), tc.path(name).toStdString());
+    QString why;
+    if (!ReplaceFile(tc.path(name + u".sync"_qs), tc.path(name), &why))
+        qFatal("cannot rename: %s", qPrintable(why));
 }
 
 } // namespace
@@ -430,8 +432,13 @@ void EntryWindowUndoTest::readsAgainWhatAnotherProgramWrote() {
     write(tc, November, OtherLine);
     QTRY_COMPARE(w.lines().size(), 2);
 
+    // The category picked stays picked where it now stands.
+    w.clickCategory(1);
     write(tc, Categories, Cp950(CategoryLines({u"交通"_qs, u"餐飲"_qs, u"娛樂"_qs})));
     QTRY_COMPARE(CategoryNames(w), (QStringList{u"交通"_qs, u"餐飲"_qs, u"娛樂"_qs}));
+    QCOMPARE(w.categories()->currentRow(), 0);
+    QVERIFY(w.categories()->currentItem()->isSelected());
+    QCOMPARE(w.box(u"分類內容"_qs)->text(), u"交通"_qs);
     QVERIFY(tc.messages().asked.isEmpty());
     QCOMPARE(tc.readBytes(December), ThreeRecords);
 }
