@@ -48,7 +48,8 @@ private:
 //
 // A feature of the window that writes files pushes its step when the write went through: push() with a name and
 // the files' bytes before and after (several files for one step, e.g. records added to several months), or
-// pushEdit() for one file written through the store with a FileEdit.
+// pushEdit() for one file written through the store with a FileEdit. A file written several times in one step is
+// one FileChange: its bytes before the first write (FileEdit::before) and after the last (FileEdit::after).
 class EntryUndo final : public QObject {
 public:
     // Called after a step was taken back (undone) or done again, or was refused (`error` set, no file changed).
