@@ -1,10 +1,13 @@
 // Taking the entry window's changes back and doing them again, and month and category files that another program
 // changes while the window shows them.
 #include "entry_rules.h"
+#include "entry_undo.h"
 #include "entry_window.h"
 #include "entry_window_fixture.h"
 #include "files.h"
 #include "fonts.h"
+#include "month_table.h"
+#include "record_store.h"
 #include "test_context.h"
 
 #include <QAction>
@@ -12,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -131,6 +135,15 @@ void ReplaceByRename(TestContext& tc, const QString& name, const QByteArray& byt
         qFatal("cannot rename: %s", qPrintable(why));
 }
 
+// Writes that fail, as on a full disk, once `failing` is set.
+class FullDiskLater final : public FileFaults {
+public:
+    bool failing = false;
+    qint64 write(QFileDevice& file, QByteArrayView bytes) const override {
+        return failing ? -1 : FileFaults::write(file, bytes);
+    }
+};
+
 } // namespace
 
 class EntryWindowUndoTest : public QObject {
@@ -144,6 +157,8 @@ private slots:
     void undoesSeveralStepsAcrossMonths();
     void theListMenuNamesTheStepAndUndoesIt();
     void undoIsRefusedWhenTheFileChangedElsewhere();
+    void anUndoThatCannotBeWrittenChangesNothing();
+    void aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll();
     void rewritesAreRefusedWhenTheFileChangedElsewhere_data();
     void rewritesAreRefusedWhenTheFileChangedElsewhere();
     void readsAgainWhatAnotherProgramWrote_data();
@@ -315,6 +330,79 @@ void EntryWindowUndoTest::undoIsRefusedWhenTheFileChangedElsewhere() {
     Undo(w);
     QCOMPARE(tc.readBytes(December), ThreeRecords);
     QVERIFY(tc.messages().asked.isEmpty());
+}
+
+void EntryWindowUndoTest::anUndoThatCannotBeWrittenChangesNothing() {
+    TestContext tc;
+    auto faults = std::make_unique<FullDiskLater>();
+    FullDiskLater* disk = faults.get();
+    tc->fileFaults = std::move(faults);
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    Make(tc, w, Change::Modify);
+    const QByteArray modified = tc.readBytes(December);
+
+    disk->failing = true;
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), modified);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QVERIFY(tc.messages().asked[0].text.startsWith(u"無法復原「修改 3日 公車」。"_qs));
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原 修改 3日 公車"_qs);
+    QCOMPARE(Action(w, u"重做"_qs)->text(), u"重做"_qs);
+
+    disk->failing = false;
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+}
+
+void EntryWindowUndoTest::aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll() {
+    // A step of another feature of the window: lines added to two months at once.
+    TestContext tc;
+    QWidget host;
+    RecordStore store(tc->programFolder);
+    QList<std::pair<bool, QString>> applied;
+    EntryUndo undo(
+        store,
+        [&](const FileStep& step, const FileError& error, bool) {
+            applied.append({error.ok(), step.text()});
+        },
+        {}, &host);
+    const QByteArray novemberBefore = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(November, novemberBefore);
+    tc.writeBytes(December, ThreeRecords);
+    QList<FileChange> changes;
+    for (const auto& [name, year, month] :
+         {std::tuple(November, u"2026年"_qs, u"11月"_qs), std::tuple(December, u"2026年"_qs, u"12月"_qs)}) {
+        FileEdit edit;
+        QVERIFY(
+            store.AppendRecord(year, month, RecordOfRow({u"9日"_qs, u"交通"_qs, u"捷運"_qs, u"25"_qs, {}, {}}), &edit)
+                .ok());
+        changes.append({tc.path(name), edit.before, edit.after, year, month});
+    }
+    undo.push(u"匯入 2 筆"_qs, changes);
+    const QByteArray novemberAfter = tc.readBytes(November);
+    const QByteArray decemberAfter = tc.readBytes(December);
+    QCOMPARE(undo.undoCaption(), u"復原 匯入 2 筆"_qs);
+
+    // December changed elsewhere: November, written back first, is put forward again.
+    tc.writeBytes(December, decemberAfter + OtherLine);
+    undo.undo();
+    QCOMPARE(tc.readBytes(November), novemberAfter);
+    QCOMPARE(tc.readBytes(December), decemberAfter + OtherLine);
+    QCOMPARE(applied.last(), std::pair(false, u"匯入 2 筆"_qs));
+    QVERIFY(undo.stack().canUndo());
+
+    tc.writeBytes(December, decemberAfter);
+    undo.undo();
+    QCOMPARE(tc.readBytes(November), novemberBefore);
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(applied.last(), std::pair(true, u"匯入 2 筆"_qs));
+    undo.redo();
+    QCOMPARE(tc.readBytes(November), novemberAfter);
+    QCOMPARE(tc.readBytes(December), decemberAfter);
 }
 
 void EntryWindowUndoTest::rewritesAreRefusedWhenTheFileChangedElsewhere_data() {
