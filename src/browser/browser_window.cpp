@@ -76,6 +76,7 @@ A_2::A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     buildQueryPanel();
     buildTimers();
     connectControls();
+    buildFileWatch();
     視窗版面();
     框線();
     PlaceOnScreen(this);
@@ -288,7 +289,8 @@ void A_2::讀取檔案_Timer() {
     }
     MonthTable table;
     FileError error;
-    ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error);
+    FileStamp stamp;
+    ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error, &stamp);
     if (error) {
         m_selectAfterLayout = {};
         m_ctx.box().tell(QStringLiteral("問題提示"),
@@ -299,6 +301,9 @@ void A_2::讀取檔案_Timer() {
     m_undecodableNotice.afterReading(m_ctx.box(), entry.yearText, entry.monthText, table.undecodable);
     m_month = std::move(table);
     m_monthRead = true;
+    m_shownPath = m_store.MonthFilePath(entry.yearText, entry.monthText);
+    m_shownStamp = stamp;
+    watchShownMonth();
     自動排列.start();
 }
 
@@ -319,6 +324,7 @@ void A_2::自動排列_Timer() {
             紀錄清單->scrollToItem(紀錄清單->item(position), QAbstractItemView::PositionAtCenter);
         }
     }
+    keepListedRow();
 }
 
 void A_2::陣列自動排列_Timer() {

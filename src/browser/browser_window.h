@@ -17,6 +17,7 @@ class PictureButton;
 class PrintPanel;
 struct PrintPanelPlaces;
 class QCheckBox;
+class QFileSystemWatcher;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -66,6 +67,12 @@ private:
     void showLines(const QStringList& lines);
     QStringList listedLines() const;
 
+    // A month file changed by another program while shown (browser_files.cpp).
+    void buildFileWatch();
+    void watchShownMonth();
+    void checkShownMonth();
+    void keepListedRow();
+
     AppContext& m_ctx;
     std::function<void()> m_showMenu;
     RecordStore m_store;
@@ -103,6 +110,12 @@ private:
     PrintPanel* 列印視窗 = nullptr;
     KeptDrawing* m_frame = nullptr;
     KeptDrawing* m_printFrame = nullptr;
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    bool m_checkQueued = false;
+    QString m_shownPath; // the month file last read, and what was read of it
+    FileStamp m_shownStamp;
+    int m_keepRow = -1; // the record list's row to select again once the month read again is shown
 
     QTimer 讀取檔案;
     QTimer 自動排列;

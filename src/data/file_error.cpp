@@ -49,6 +49,11 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
                                        "這次的變更可能遺失。請檢查磁碟，並確認資料。")
                             .arg(name);
         break;
+    case Kind::ChangedElsewhere:
+        error.message = QStringLiteral("檔案「%1」已被其他程式變更，為免覆蓋其他程式寫入的資料，這次沒有寫入；"
+                                       "程式已重新讀取這個檔案，請確認後再試一次。")
+                            .arg(name);
+        break;
     case Kind::InvalidPosition:
         error.message = QStringLiteral("檔案「%1」中沒有要刪除的這筆紀錄,資料沒有變更。").arg(name);
         break;

@@ -19,6 +19,7 @@ struct FileError {
         InvalidMonth,     // the year or month text names no month; `detail` holds both texts; nothing was touched
         CannotBackUp,     // the copy of the file as it was could not be kept; the file was not changed
         CannotSync,       // the file was written, but its folder could not be synced: a power cut may undo it
+        ChangedElsewhere, // the file no longer holds what was read (another program wrote it); nothing was written
     };
 
     Kind kind = Kind::None;

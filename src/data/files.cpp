@@ -344,3 +344,11 @@ bool MakeFolder(const QString& path) {
     }
     return true;
 }
+
+bool LastWritten(const QString& path, QDateTime* modified) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    *modified = info.lastModified().toUTC();
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QString>
 
+class QDateTime;
 class QFile;
 class QFileDevice;
 class QSaveFile;
@@ -68,6 +69,9 @@ FileError AppendToFile(const QString& path, const QString& text, const FileFault
 // first), then renames it over `path` in one step; errors name `path`. Nothing is left at `temporary` on failure.
 FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
                                 const FileFaults& faults = NoFileFaults());
+
+// Whether anything stands at the path, as a reading sees it, and when it was last written (UTC).
+bool LastWritten(const QString& path, QDateTime* modified);
 
 // Whether a file stands at the path, or a link to one, as a reading sees it; a folder is none.
 bool IsFile(const QString& path);

@@ -45,11 +45,11 @@ void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table) {
 }
 
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
-                   FileError* error) {
+                   FileError* error, FileStamp* stamp) {
     // The same reading as ReadMonth, but straight into the rows: no list of records in between. This is the step
     // a window waits for at every reading.
     FileError readError;
-    const QByteArray bytes = store.readMonthFile(yearText, monthText, &readError);
+    const QByteArray bytes = store.readMonthFile(yearText, monthText, &readError, stamp);
     if (error)
         *error = readError;
 

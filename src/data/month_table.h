@@ -27,7 +27,7 @@ void FillMonthTable(const QList<ExpenseRecord>& records, MonthTable& table);
 // Reads the month file into the table and returns the record count. A missing file gives 0 records. The reading
 // goes through the store, as every reading of a month does (RecordStore::readMonthFile).
 int ReadMonthTable(const RecordStore& store, const QString& yearText, const QString& monthText, MonthTable& table,
-                   FileError* error = nullptr);
+                   FileError* error = nullptr, FileStamp* stamp = nullptr);
 
 // A list laid out from a table (AlignColumns) has the title line at position 0 and the first record at the bottom:
 // position p of a list of `lineCount` lines shows row lineCount - p - 1.

@@ -10,6 +10,33 @@ FileError InvalidMonthError(const QString& path, const QString& yearText, const 
     return FileError::make(FileError::Kind::InvalidMonth, path, yearText + monthText);
 }
 
+// Takes the file's bytes before a write that `edit` follows. `check`: refused unless the file still holds what the
+// caller read. `known`: the bytes just read by the write itself.
+FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByteArray* known = nullptr) {
+    if (!edit)
+        return {};
+    FileError error;
+    const bool exists = PathKindOf(path) != PathKind::Missing;
+    const QByteArray bytes = known ? *known : ReadWholeFile(path, &error);
+    if (error)
+        return error;
+    const bool same = !edit->expected.taken || FileStamp::of(path, bytes).sameContent(edit->expected);
+    if (check && !same)
+        return FileError::make(FileError::Kind::ChangedElsewhere, path);
+    edit->before = exists ? std::optional<QByteArray>(bytes) : std::nullopt;
+    edit->left = same ? FileStamp() : edit->expected;
+    return {};
+}
+
+void TakeAfter(const QString& path, FileEdit* edit, const QByteArray* written = nullptr) {
+    if (!edit)
+        return;
+    edit->after = written ? *written : ReadWholeFile(path);
+    const FileStamp now = FileStamp::of(path, edit->after);
+    if (!edit->left.taken)
+        edit->left = now;
+}
+
 } // namespace
 
 RecordStore::RecordStore(QString programFolder, const FileFaults& faults)
@@ -39,7 +66,8 @@ void RecordStore::removeLeftoverTemporary(const QString& yearText, const QString
     RemoveFile(temporary);
 }
 
-QByteArray RecordStore::readMonthFile(const QString& yearText, const QString& monthText, FileError* error) const {
+QByteArray RecordStore::readMonthFile(const QString& yearText, const QString& monthText, FileError* error,
+                                      FileStamp* stamp) const {
     const QString path = MonthFilePath(yearText, monthText);
     if (!IsMonth(yearText, monthText)) {
         if (error)
@@ -47,21 +75,30 @@ QByteArray RecordStore::readMonthFile(const QString& yearText, const QString& mo
         return {};
     }
     removeLeftoverTemporary(yearText, monthText);
-    return ReadWholeFile(path, error);
+    QByteArray bytes = ReadWholeFile(path, error);
+    if (stamp)
+        *stamp = FileStamp::of(path, bytes);
+    return bytes;
 }
 
-FileError RecordStore::AppendRecord(const QString& yearText, const QString& monthText, const ExpenseRecord& record) {
+FileError RecordStore::AppendRecord(const QString& yearText, const QString& monthText, const ExpenseRecord& record,
+                                    FileEdit* edit) {
     const QString path = MonthFilePath(yearText, monthText);
     if (!IsMonth(yearText, monthText))
         return InvalidMonthError(path, yearText, monthText);
     if (FileError error = CheckRecord(record, path))
         return error;
     removeLeftoverTemporary(yearText, monthText);
-    return AppendToFile(path, RecordLine(record), *m_faults);
+    if (FileError error = TakeBefore(path, edit, false))
+        return error;
+    if (FileError error = AppendToFile(path, RecordLine(record), *m_faults))
+        return error;
+    TakeAfter(path, edit);
+    return {};
 }
 
 FileError RecordStore::AppendRecords(const QString& yearText, const QString& monthText,
-                                     const QList<ExpenseRecord>& records) {
+                                     const QList<ExpenseRecord>& records, FileEdit* edit) {
     const QString path = MonthFilePath(yearText, monthText);
     if (!IsMonth(yearText, monthText))
         return InvalidMonthError(path, yearText, monthText);
@@ -74,8 +111,13 @@ FileError RecordStore::AppendRecords(const QString& yearText, const QString& mon
     if (text.isEmpty())
         return {};
     removeLeftoverTemporary(yearText, monthText);
+    if (FileError error = TakeBefore(path, edit, false))
+        return error;
     // One write of all the lines, which a failure cuts back to the old size.
-    return AppendToFile(path, text, *m_faults);
+    if (FileError error = AppendToFile(path, text, *m_faults))
+        return error;
+    TakeAfter(path, edit);
+    return {};
 }
 
 QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QString& monthText, FileError* error,
@@ -95,7 +137,7 @@ QList<ExpenseRecord> RecordStore::ReadMonth(const QString& yearText, const QStri
 }
 
 FileError RecordStore::RewriteMonth(const QString& yearText, const QString& monthText,
-                                    const QList<ExpenseRecord>& records) {
+                                    const QList<ExpenseRecord>& records, FileEdit* edit) {
     const QString path = MonthFilePath(yearText, monthText);
     if (!IsMonth(yearText, monthText))
         return InvalidMonthError(path, yearText, monthText);
@@ -111,10 +153,15 @@ FileError RecordStore::RewriteMonth(const QString& yearText, const QString& mont
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
     removeLeftoverTemporary(yearText, monthText);
-    return WriteWholeFile(path, bytes, *m_faults);
+    if (FileError error = TakeBefore(path, edit, true))
+        return error;
+    if (FileError error = WriteWholeFile(path, bytes, *m_faults))
+        return error;
+    TakeAfter(path, edit, &bytes);
+    return {};
 }
 
-FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& monthText, int position) {
+FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& monthText, int position, FileEdit* edit) {
     const QString path = MonthFilePath(yearText, monthText);
     if (!IsMonth(yearText, monthText))
         return InvalidMonthError(path, yearText, monthText);
@@ -122,6 +169,8 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
     case PathKind::RegularFile:
         break;
     case PathKind::Missing:
+        if (edit && edit->expected.taken && edit->expected.exists)
+            return FileError::make(FileError::Kind::ChangedElsewhere, path);
         return FileError::make(FileError::Kind::InvalidPosition, path);
     case PathKind::Link:
     case PathKind::Other:
@@ -131,6 +180,8 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
     const QByteArray old = ReadWholeFile(path, &error);
     if (error)
         return error;
+    if (FileError changed = TakeBefore(path, edit, true, &old))
+        return changed;
     // The program's own files are copied byte for byte, so that bytes which are no valid code page 950 (from
     // another editor, or a file cut in the middle of a character) stay exactly as they were, and no decoding of
     // the whole month is needed.
@@ -139,15 +190,20 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
                                                                    : DeleteFromDecodedText(old, position, path, &bytes);
     if (error)
         return error;
-    return WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults);
+    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults))
+        return failed;
+    TakeAfter(path, edit, &bytes);
+    return {};
 }
 
 QString RecordStore::categoryFilePath() const {
     return m_folder + QStringLiteral("/開支種類.txt");
 }
 
-QStringList RecordStore::ReadCategories(FileError* error) const {
+QStringList RecordStore::ReadCategories(FileError* error, FileStamp* stamp) const {
     const QByteArray bytes = ReadWholeFile(categoryFilePath(), error);
+    if (stamp)
+        *stamp = FileStamp::of(categoryFilePath(), bytes);
     const QString text = DecodeDataFile(bytes);
     QStringList names;
     QSet<QStringView> seen;
@@ -162,14 +218,19 @@ QStringList RecordStore::ReadCategories(FileError* error) const {
     return names;
 }
 
-FileError RecordStore::AppendCategory(const QString& name) {
+FileError RecordStore::AppendCategory(const QString& name, FileEdit* edit) {
     const QString path = categoryFilePath();
     if (FileError error = CheckStorable(name, path))
         return error;
-    return AppendToFile(path, CategoryLine(name), *m_faults);
+    if (FileError error = TakeBefore(path, edit, false))
+        return error;
+    if (FileError error = AppendToFile(path, CategoryLine(name), *m_faults))
+        return error;
+    TakeAfter(path, edit);
+    return {};
 }
 
-FileError RecordStore::RewriteCategories(const QStringList& names) {
+FileError RecordStore::RewriteCategories(const QStringList& names, FileEdit* edit) {
     const QString path = categoryFilePath();
     QString text;
     for (const QString& name : names) {
@@ -180,5 +241,33 @@ FileError RecordStore::RewriteCategories(const QStringList& names) {
     QByteArray bytes;
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
-    return WriteWholeFile(path, bytes, *m_faults);
+    if (FileError error = TakeBefore(path, edit, true))
+        return error;
+    if (FileError error = WriteWholeFile(path, bytes, *m_faults))
+        return error;
+    TakeAfter(path, edit, &bytes);
+    return {};
+}
+
+FileError RecordStore::RestoreFile(const QString& path, const std::optional<QByteArray>& expected,
+                                   const std::optional<QByteArray>& bytes, FileStamp* left) {
+    const PathKind kind = PathKindOf(path);
+    if (kind == PathKind::Link || kind == PathKind::Other)
+        return FileError::make(FileError::Kind::NotRegularFile, path);
+    FileError error;
+    const QByteArray now = ReadWholeFile(path, &error);
+    if (error)
+        return error;
+    const bool exists = kind == PathKind::RegularFile;
+    if (exists != expected.has_value() || (exists && now != *expected))
+        return FileError::make(FileError::Kind::ChangedElsewhere, path);
+    if (bytes && (!exists || now != *bytes)) {
+        if (FileError failed = WriteWholeFile(path, *bytes, *m_faults))
+            return failed;
+    } else if (!bytes && exists && !RemoveFile(path)) {
+        return FileError::make(FileError::Kind::CannotReplace, path);
+    }
+    if (left)
+        *left = FileStamp::of(path, bytes.value_or(QByteArray()));
+    return {};
 }

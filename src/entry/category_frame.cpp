@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 CategoryFrame::CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent)
     : FrameBox(QStringLiteral("開支種類 選擇"), parent, Style::Blue), m_store(store), m_messages(messages),
@@ -111,6 +112,31 @@ QStringList CategoryFrame::names() const {
     return names;
 }
 
+void CategoryFrame::reload() {
+    const QString kept = selectedName();
+    FileError error;
+    const QStringList read = m_store.ReadCategories(&error, &stamp);
+    if (error)
+        m_messages.tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message, MessageIcon::Critical);
+    {
+        // Quietly: a name being typed in the box stays as it is.
+        const QSignalBlocker quiet(分類清單);
+        分類清單->clear();
+        load(read);
+        const auto found = 分類清單->findItems(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!kept.isEmpty() && !found.isEmpty())
+            分類清單->setCurrentItem(found.first());
+    }
+    enableMoves();
+    刪除類->setEnabled(hasSelection());
+    m_hooks.updateSaveButtons();
+}
+
+void CategoryFrame::afterRefusedWrite(const FileError& error) {
+    if (error.kind == FileError::Kind::ChangedElsewhere)
+        reload();
+}
+
 void CategoryFrame::分類內容_Change() {
     const QString text = 分類內容->text();
     新增類->setEnabled(!text.isEmpty());
@@ -155,12 +181,17 @@ void CategoryFrame::新增類_Click() {
     const QString name = 分類內容->text();
     if (name.isEmpty())
         return;
-    if (const FileError error = m_store.AppendCategory(name)) {
+    FileEdit edit;
+    edit.expected = stamp;
+    if (const FileError error = m_store.AppendCategory(name, &edit)) {
         // The name stays in the box and out of the list, so that the list keeps matching the file.
         m_messages.tell(QString(), QStringLiteral("無法寫入開支種類檔，新的種類沒有加入。\n") + error.message,
                         MessageIcon::Critical);
         return;
     }
+    stamp = edit.left;
+    if (written)
+        written(QStringLiteral("新增種類 ") + name, edit);
     分類清單->addItem(name);
     分類內容->clear();
 }
@@ -173,6 +204,7 @@ void CategoryFrame::刪除類_Click() {
                              EntryRules::DeleteCategoryQuestion(selected.first()->text()), MessageIcon::Question))
         return;
     const int row = 分類清單->row(selected.first());
+    m_stepName = QStringLiteral("刪除種類 ") + selected.first()->text();
     delete 分類清單->takeItem(row);
     // The list hands the selection on to the next name; the user picked none of them.
     分類清單->clearSelection();
@@ -196,6 +228,7 @@ void CategoryFrame::moveSelected(int step) {
         return;
     QListWidgetItem* neighbour = 分類清單->item(row);
     const QString text = selected.first()->text();
+    m_stepName = (step < 0 ? QStringLiteral("上移種類 ") : QStringLiteral("下移種類 ")) + text;
     selected.first()->setText(neighbour->text());
     neighbour->setText(text);
     分類清單->setCurrentRow(row);
@@ -206,10 +239,16 @@ void CategoryFrame::moveSelected(int step) {
 
 void CategoryFrame::儲存種類_Timer() {
     儲存種類.stop();
-    if (const FileError error = m_store.RewriteCategories(names())) {
+    FileEdit edit;
+    edit.expected = stamp;
+    if (const FileError error = m_store.RewriteCategories(names(), &edit)) {
         m_messages.tell(QString(), QStringLiteral("無法寫入開支種類檔，種類的更動沒有存檔。\n") + error.message,
                         MessageIcon::Critical);
+        afterRefusedWrite(error);
     } else {
+        stamp = edit.left;
+        if (written)
+            written(m_stepName, edit);
         分類內容->clear();
     }
     enableMoves();

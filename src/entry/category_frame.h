@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_widgets.h"
+#include "file_stamp.h"
 #include "frame_box.h"
 
 #include <QStringList>
@@ -13,6 +14,8 @@ class QListWidget;
 class QPushButton;
 class Messages;
 class RecordStore;
+struct FileEdit;
+struct FileError;
 
 // 開支選項: the user's categories with a box for a name and buttons to add, delete and move them. The list is the
 // authority; the category file follows every change.
@@ -33,6 +36,13 @@ public:
     bool hasSelection() const;
     QString selectedName() const;
     QStringList names() const;
+    // Reads the category file again into the list, keeping the selected name where it is still there.
+    void reload();
+
+    // What was read of the category file; every rewrite is made from it.
+    FileStamp stamp;
+    // Told of every write that went through, for taking it back.
+    std::function<void(const QString& name, const FileEdit& edit)> written;
 
     QLineEdit* 分類內容 = nullptr;
     QListWidget* 分類清單 = nullptr;
@@ -56,8 +66,11 @@ private:
     void moveSelected(int step);
     void 儲存種類_Timer();
     void enableMoves();
+    // The category file was changed elsewhere: read again. Other errors leave the list as it stands.
+    void afterRefusedWrite(const FileError& error);
 
     RecordStore& m_store;
     Messages& m_messages;
     Hooks m_hooks;
+    QString m_stepName; // the step that the pending rewrite makes
 };

@@ -4,6 +4,7 @@
 #include "app_context.h"
 #include "category_frame.h"
 #include "entry_rules.h"
+#include "entry_undo.h"
 #include "entry_widgets.h"
 #include "event_hook.h"
 #include "filter_validator.h"
@@ -70,6 +71,7 @@ A_1::A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     buildControls();
     buildTimers();
     connectControls();
+    buildFileGuards();
     Load();
 }
 
@@ -392,11 +394,13 @@ void A_1::Load() {
     setDateToToday();
     if (QFileInfo::exists(m_store.categoryFilePath())) {
         FileError error;
-        const QStringList names = m_store.ReadCategories(&error);
+        const QStringList names = m_store.ReadCategories(&error, &開支選項->stamp);
         if (error)
             m_ctx.box().tell(QString(), QStringLiteral("無法讀取開支種類檔。\n") + error.message,
                              MessageIcon::Critical);
         開支選項->load(names);
+    } else {
+        開支選項->stamp = FileStamp::of(m_store.categoryFilePath(), {});
     }
     視窗底圖排列();
     PlaceOnScreen(this);
@@ -527,10 +531,14 @@ void A_1::儲存_Click() {
                          MessageIcon::Critical);
         return;
     }
-    if (const FileError error = m_store.AppendRecord(年->currentText(), 月->currentText(), record)) {
+    FileEdit edit;
+    if (const FileError error = m_store.AppendRecord(年->currentText(), 月->currentText(), record, &edit)) {
         tellWriteFailure(QStringLiteral("這筆支出沒有存檔"), error.message);
         return;
     }
+    m_undo->pushEdit(QStringLiteral("新增 %1 %2").arg(record.day, record.content),
+                     m_store.MonthFilePath(年->currentText(), 月->currentText()), edit, 年->currentText(),
+                     月->currentText());
     m_ctx.box().tell(QStringLiteral("完成提示"), EntryRules::SavedMessage(record.content), MessageIcon::None);
     歷史清單框->markStale();
     讀取檔案.start();

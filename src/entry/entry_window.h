@@ -14,6 +14,8 @@
 struct AppContext;
 class FrameBox;
 class CategoryFrame;
+class EntryUndo;
+class FileStep;
 class HistoryBox;
 class Keypad;
 class KeptDrawing;
@@ -22,6 +24,7 @@ class PictureButton;
 class PrintPanel;
 struct PrintPanelPlaces;
 class QComboBox;
+class QFileSystemWatcher;
 class QLineEdit;
 class QPushButton;
 class WindowStrip;
@@ -89,6 +92,19 @@ private:
     void 匯入發票_Click();
     void importInvoiceFile(const QString& path);
     void invoicesImported(const InvoiceImport::Outcome& outcome);
+    // Undo, and files changed by another program (entry_files.cpp).
+    void buildFileGuards();
+    // A write of the shown month went through: a step to take it back, and the window's view follows the write.
+    void monthWritten(const QString& name, const FileEdit& edit);
+    // After a refused write: a file changed elsewhere is read again.
+    void afterRefusedWrite(const FileError& error);
+    void stepApplied(const FileStep& step, const FileError& error, bool undone);
+    bool writePending() const;
+    bool editPending() const;
+    void queueFileCheck();
+    void checkShownFiles();
+    void watchShownFiles();
+    void reselectAfterReading();
 
     AppContext& m_ctx;
     std::function<void()> m_showMenu;
@@ -128,6 +144,18 @@ private:
     QTimer 讀取檔案{this};
     QTimer 自動排列{this};
     QTimer 儲存支出{this};
+
+    EntryUndo* m_undo = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
+    bool m_checkQueued = false;
+    // The month file last read, or found missing, and what was read of it.
+    QString m_readPath;
+    FileStamp m_readStamp;
+    // The name of the step that the pending move's rewrite makes.
+    QString m_moveName;
+    // The record line to select again once the month read again is shown: its row and its five cells.
+    int m_keepRow = -1;
+    std::array<QString, 5> m_keepCells;
 
     QString m_tag; // the screen height in pixels, as text
     QPalette m_amountPalette;

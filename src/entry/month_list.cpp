@@ -52,8 +52,10 @@ void MonthListFrame::showNoneFound(const QString& yearText, const QString& month
     setTotal(EntryRules::TotalCaption(Currency()));
 }
 
-void MonthListFrame::setRead(MonthTable read, const QString& yearText, const QString& monthText) {
+void MonthListFrame::setRead(MonthTable read, const QString& yearText, const QString& monthText,
+                             const FileStamp& readStamp) {
     m_read = std::move(read);
+    m_readStamp = readStamp;
     m_readYear = yearText;
     m_readMonth = monthText;
 }
@@ -63,6 +65,7 @@ void MonthListFrame::layOut() {
     m_read = MonthTable();
     shownYear = m_readYear;
     shownMonth = m_readMonth;
+    stamp = m_readStamp;
     if (table.rows.isEmpty())
         table.rows.append(MonthTable::titleRow());
     const AlignedLines aligned = AlignColumns(table, table.recordCount);
@@ -138,18 +141,22 @@ void A_1::讀取檔案_Timer() {
 
     const QString year = 年->currentText();
     const QString month = 月->currentText();
+    m_readPath = m_store.MonthFilePath(year, month);
     if (!m_store.MonthFileExists(year, month)) {
+        m_readStamp = FileStamp::of(m_readPath, {});
         支出顯示->showNoneFound(year, month);
         m_undecodableNotice.forget();
+        watchShownFiles();
         return;
     }
     MonthTable table;
     FileError error;
-    ReadMonthTable(m_store, year, month, table, &error);
+    ReadMonthTable(m_store, year, month, table, &error, &m_readStamp);
+    watchShownFiles();
     if (error)
         m_ctx.box().tell(QString(), QStringLiteral("無法讀取支出記錄檔。\n") + error.message, MessageIcon::Critical);
     m_undecodableNotice.afterReading(m_ctx.box(), year, month, table.undecodable);
-    支出顯示->setRead(std::move(table), year, month);
+    支出顯示->setRead(std::move(table), year, month, m_readStamp);
     自動排列.start();
 }
 
@@ -157,6 +164,7 @@ void A_1::自動排列_Timer() {
     自動排列.stop();
     支出顯示->layOut();
     列印->setEnabled(true);
+    reselectAfterReading();
 }
 
 void A_1::支出清單_Click() {
@@ -207,6 +215,10 @@ void A_1::修改_Click() {
                          MessageIcon::Critical);
         return;
     }
+    // Taken before the question: the table is what the file held when the line was picked.
+    FileEdit edit;
+    edit.expected = 支出顯示->stamp;
+    const QString stepName = QStringLiteral("修改 %1 %2").arg(old[0], old[2]);
     if (!m_ctx.box().askYesNo(QStringLiteral("修改資料"), EntryRules::ModifyConfirmation(oldValues, newValues),
                               MessageIcon::Exclamation))
         return;
@@ -214,10 +226,12 @@ void A_1::修改_Click() {
     for (int k = 0; k < 5; ++k)
         changed.rows[row][size_t(k)] = newValues[size_t(k)];
     if (const FileError error =
-            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(changed))) {
+            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(changed), &edit)) {
         tellWriteFailure(QStringLiteral("這筆修改沒有存檔"), error.message);
+        afterRefusedWrite(error);
         return;
     }
+    monthWritten(stepName, edit);
     table = std::move(changed);
     讀取檔案.start();
 }
@@ -227,13 +241,18 @@ void A_1::刪除_Click() {
     const int row = 支出顯示->selectedRecord;
     if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount)
         return;
+    FileEdit edit;
+    edit.expected = 支出顯示->stamp;
+    const QString stepName = QStringLiteral("刪除 %1 %2").arg(table.rows[row][0], table.rows[row][2]);
     if (!m_ctx.box().askYesNo(QStringLiteral("刪除資料"), EntryRules::DeleteLineQuestion(table.rows[row][2]),
                               MessageIcon::Exclamation))
         return;
-    if (const FileError error = m_store.DeleteRecordAt(支出顯示->shownYear, 支出顯示->shownMonth, row)) {
+    if (const FileError error = m_store.DeleteRecordAt(支出顯示->shownYear, 支出顯示->shownMonth, row, &edit)) {
         tellWriteFailure(QStringLiteral("這筆支出沒有刪除"), error.message);
+        afterRefusedWrite(error);
         return;
     }
+    monthWritten(stepName, edit);
     讀取檔案.start();
 }
 
@@ -256,6 +275,9 @@ void A_1::moveSelected(int step) {
         step < 0 ? EntryRules::CanMoveUp(position) : EntryRules::CanMoveDown(position, 支出顯示->lineCount());
     if (!movable || row < 0 || other < 0 || row >= table.recordCount || other >= table.recordCount)
         return;
+    m_moveName =
+        QStringLiteral("%1 %2 %3")
+            .arg(step < 0 ? QStringLiteral("上移") : QStringLiteral("下移"), table.rows[row][0], table.rows[row][2]);
     支出顯示->swapLines(position, position + step);
     for (int k = 0; k < 5; ++k)
         std::swap(table.rows[row][size_t(k)], table.rows[other][size_t(k)]);
@@ -268,13 +290,16 @@ void A_1::moveSelected(int step) {
 void A_1::儲存支出_Timer() {
     儲存支出.stop();
     const MonthTable& table = 支出顯示->table;
+    FileEdit edit;
+    edit.expected = 支出顯示->stamp;
     if (const FileError error =
-            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(table))) {
+            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(table), &edit)) {
         tellWriteFailure(QStringLiteral("這次的移動沒有存檔"), error.message);
         // The list shows the order of the file again.
         讀取檔案.start();
         return;
     }
+    monthWritten(m_moveName, edit);
     if (支出顯示->position() >= 0)
         enableLineMoves();
 }

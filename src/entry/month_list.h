@@ -19,7 +19,7 @@ public:
     // The month file was not found: a single line, no record line.
     void showNoneFound(const QString& yearText, const QString& monthText);
     // The month as read; shown by the next layOut().
-    void setRead(MonthTable table, const QString& yearText, const QString& monthText);
+    void setRead(MonthTable table, const QString& yearText, const QString& monthText, const FileStamp& stamp = {});
     void layOut();
 
     // The selected list position, -1 when nothing is selected.
@@ -41,6 +41,8 @@ public:
     MonthTable table;
     // ShownMonth: the year and month texts the table was read with; the list's lines belong to that month file.
     QString shownYear, shownMonth;
+    // What was read of that month file: a rewrite from the table goes through only while the file still holds it.
+    FileStamp stamp;
     // SelectedRecord: the table row of the record line last selected in the list.
     int selectedRecord = 0;
 
@@ -50,4 +52,5 @@ private:
 
     MonthTable m_read;
     QString m_readYear, m_readMonth;
+    FileStamp m_readStamp;
 };

@@ -85,6 +85,7 @@ private slots:
     void showsTheTickedColumns();
     void aMonthWithoutRecordsShowsTheHeaderAlone();
     void aVanishedMonthFileLeavesTheWindowAsItWas();
+    void readsAgainAMonthThatAnotherProgramChanged();
     void tellsOnceOfTextThatCannotBeDecoded();
     void picksARecordLine();
     void queriesByDay();
@@ -389,6 +390,30 @@ void BrowserWindowTest::aVanishedMonthFileLeavesTheWindowAsItWas() {
     m_test->messages().clear();
     mouseUp(child<QWidget>(u"轉至Excel"_qs));
     QVERIFY(m_test->clipboard.contains(u"Bus"_qs));
+}
+
+void BrowserWindowTest::readsAgainAMonthThatAnotherProgramChanged() {
+    writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample);
+    open();
+    QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
+    clickLine(1);
+    const Line added{u"20日"_qs, u"交通"_qs, u"Taxi"_qs, u"200"_qs, u""_qs};
+    writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample + QList<Line>{added});
+    QTRY_COMPARE(lines().size(), 4);
+    QTRY_VERIFY(!timer(u"自動排列"_qs)->isActive());
+    QVERIFY(lines()[1].contains(u"Taxi"_qs));
+    QCOMPARE(records()->currentRow(), 1); // the line picked stays picked
+    QVERIFY(button(u"查詢"_qs)->isEnabled());
+
+    // While a query is open the list stays as it is; closing the panel reads the month as ever.
+    button(u"查詢"_qs)->click();
+    writeMonth(u"2026年12月份支出記錄"_qs, WorkedExample);
+    QTest::qWait(1000);
+    QCOMPARE(lines().size(), 4);
+    button(u"關閉1"_qs)->click();
+    QTRY_COMPARE(lines().size(), 3);
+    QTRY_VERIFY(!timer(u"自動排列"_qs)->isActive());
+    QVERIFY(m_test->messages().asked.isEmpty());
 }
 
 void BrowserWindowTest::tellsOnceOfTextThatCannotBeDecoded() {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// What a window read of a file: whether it stood there, its size, its modification time and a hash of the bytes
+// read. A rewrite made from what the window shows goes through only while the file still holds those bytes, so that
+// a line another program added in between (a sync client, an editor) is never written over.
+struct FileStamp {
+    bool taken = false; // false: nothing was read, and nothing is checked
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray hash;
+
+    // The file at `path` as it stands, `bytes` being what was just read of it (none for a missing file).
+    static FileStamp of(const QString& path, const QByteArray& bytes);
+    // The same content: a file touched without a change of its bytes has lost nothing.
+    bool sameContent(const FileStamp& other) const {
+        return exists == other.exists && size == other.size && hash == other.hash;
+    }
+};
+
+// One write as the store carries it out for a caller that wants to check it and to take it back later. Before a
+// rewrite the file must still match `expected` (when taken); a write that went through fills in the rest.
+struct FileEdit {
+    FileStamp expected;
+    std::optional<QByteArray> before; // none: no file stood there
+    QByteArray after;
+    FileStamp left; // the file as the write left it
+};

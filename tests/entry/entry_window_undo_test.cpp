@@ -1,0 +1,589 @@
+// Taking the entry window's changes back and doing them again, and month and category files that another program
+// changes while the window shows them.
+#include "entry_rules.h"
+#include "entry_undo.h"
+#include "entry_window.h"
+#include "entry_window_fixture.h"
+#include "files.h"
+#include "fonts.h"
+#include "month_table.h"
+#include "record_store.h"
+#include "test_context.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <tuple>
+
+namespace {
+
+const QByteArray TwoCategories = Cp950(CategoryLines({u"餐飲"_qs, u"交通"_qs}));
+// Three records; the middle one ends in the older 12,12,0, which a delete writes for every line that stays.
+const QByteArray ThreeRecords =
+    Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) + u"\"3日\",\"交通\",\"公車\",\"15\",\"\",12,12,0\r\n"_qs +
+          Line(u"5日"_qs, u"餐飲"_qs, u"午餐"_qs, u"100"_qs));
+const QByteArray OtherLine = Cp950(Line(u"9日"_qs, u"交通"_qs, u"捷運"_qs, u"25"_qs));
+constexpr int BusLine = 2; // 公車, list position: the title, 午餐, 公車, 早餐
+
+enum class Change { Add, Modify, Delete, MoveUp, MoveDown, AddCategory, DeleteCategory, MoveCategory };
+
+QStringList CategoryNames(const Window& w) {
+    QStringList names;
+    for (int i = 0; i < w.categories()->count(); ++i)
+        names.append(w.categories()->item(i)->text());
+    return names;
+}
+
+QAction* Action(const Window& w, const QString& name) {
+    return w.get<QAction>(name);
+}
+
+void PressKeys(const Window& w, const QKeySequence& keys) {
+    QWidget* list = w.list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key(keys[0].key()), keys[0].keyboardModifiers());
+    QTRY_VERIFY(w.idle());
+}
+void Undo(const Window& w) {
+    PressKeys(w, QKeySequence(Qt::CTRL | Qt::Key_Z));
+}
+void Redo(const Window& w) {
+    PressKeys(w, QKeySequence(Qt::CTRL | Qt::Key_Y));
+}
+
+void ChooseMonth(const Window& w, int index) {
+    auto* month = w.get<QComboBox>(u"月"_qs);
+    month->setCurrentIndex(index);
+    emit month->activated(index);
+    QTRY_VERIFY(w.idle());
+}
+
+// In the add mode, on the month the date boxes show.
+void AddLine(TestContext& tc, const Window& w, const QString& content, const QString& amount) {
+    w.clickCategory(0);
+    typeText(w.box(u"支出內容"_qs), content);
+    w.box(u"支出金額"_qs)->setText(amount);
+    tc.messages().answers = {MessageAnswer::Ok};
+    w.button(u"儲存"_qs)->click();
+    QTRY_VERIFY(w.idle());
+}
+
+void Make(TestContext& tc, const Window& w, Change change) {
+    tc.messages().answers = {MessageAnswer::Yes};
+    switch (change) {
+    case Change::Add:
+        w.chooseMode(0);
+        AddLine(tc, w, u"晚餐"_qs, u"80"_qs);
+        return;
+    case Change::Modify:
+        w.clickLine(BusLine);
+        w.box(u"支出金額"_qs)->setText(u"20"_qs);
+        w.button(u"修改"_qs)->click();
+        break;
+    case Change::Delete:
+        w.clickLine(BusLine);
+        w.button(u"刪除"_qs)->click();
+        break;
+    case Change::MoveUp:
+        w.clickLine(BusLine);
+        w.button(u"修上"_qs)->click();
+        break;
+    case Change::MoveDown:
+        w.clickLine(BusLine);
+        w.button(u"修下"_qs)->click();
+        break;
+    case Change::AddCategory:
+        typeText(w.box(u"分類內容"_qs), u"娛樂"_qs);
+        w.button(u"新增類"_qs)->click();
+        break;
+    case Change::DeleteCategory:
+        w.clickCategory(1);
+        w.button(u"刪除類"_qs)->click();
+        break;
+    case Change::MoveCategory:
+        w.clickCategory(1);
+        w.button(u"上"_qs)->click();
+        break;
+    }
+    QTRY_VERIFY(w.idle());
+}
+
+// The texts of the context menu of the month list, as it opens over the list.
+QStringList ContextMenuTexts(const Window& w) {
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                texts.append(action->text() + (action->isEnabled() ? u""_qs : u" (off)"_qs));
+            menu->close();
+        }
+    });
+    QWidget* viewport = w.list()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, viewport->rect().center(),
+                            viewport->mapToGlobal(viewport->rect().center()));
+    QApplication::sendEvent(viewport, &event);
+    return texts;
+}
+
+// Writes the bytes as a sync client does: into a file beside it, then renamed over it.
+void ReplaceByRename(TestContext& tc, const QString& name, const QByteArray& bytes) {
+    tc.writeBytes(name + u".sync"_qs, bytes);
+    QString why;
+    if (!ReplaceFile(tc.path(name + u".sync"_qs), tc.path(name), &why))
+        qFatal("cannot rename: %s", qPrintable(why));
+}
+
+// Writes that fail, as on a full disk, once `failing` is set.
+class FullDiskLater final : public FileFaults {
+public:
+    bool failing = false;
+    qint64 write(QFileDevice& file, QByteArrayView bytes) const override {
+        return failing ? -1 : FileFaults::write(file, bytes);
+    }
+};
+
+} // namespace
+
+class EntryWindowUndoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterFontSubstitutions(); }
+    void cleanup() { QTRY_VERIFY(OpenWindows().isEmpty()); }
+
+    void eachChangeIsUndoneAndRedoneByteForByte_data();
+    void eachChangeIsUndoneAndRedoneByteForByte();
+    void undoesSeveralStepsAcrossMonths();
+    void theListMenuNamesTheStepAndUndoesIt();
+    void undoIsRefusedWhenTheFileChangedElsewhere();
+    void anUndoThatCannotBeWrittenChangesNothing();
+    void aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll();
+    void rewritesAreRefusedWhenTheFileChangedElsewhere_data();
+    void rewritesAreRefusedWhenTheFileChangedElsewhere();
+    void readsAgainWhatAnotherProgramWrote_data();
+    void readsAgainWhatAnotherProgramWrote();
+    void waitsForAnEditInProgress();
+    void ownWritesAreNotTakenForAnotherProgram();
+};
+
+void EntryWindowUndoTest::eachChangeIsUndoneAndRedoneByteForByte_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("add") << Change::Add << December << u"新增 22日 晚餐"_qs;
+    QTest::newRow("modify") << Change::Modify << December << u"修改 3日 公車"_qs;
+    QTest::newRow("delete") << Change::Delete << December << u"刪除 3日 公車"_qs;
+    QTest::newRow("move up") << Change::MoveUp << December << u"上移 3日 公車"_qs;
+    QTest::newRow("move down") << Change::MoveDown << December << u"下移 3日 公車"_qs;
+    QTest::newRow("add category") << Change::AddCategory << Categories << u"新增種類 娛樂"_qs;
+    QTest::newRow("delete category") << Change::DeleteCategory << Categories << u"刪除種類 交通"_qs;
+    QTest::newRow("move category") << Change::MoveCategory << Categories << u"上移種類 交通"_qs;
+}
+
+void EntryWindowUndoTest::eachChangeIsUndoneAndRedoneByteForByte() {
+    QFETCH(Change, change);
+    QFETCH(QString, file);
+    QFETCH(QString, step);
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    const QStringList linesBefore = w.lines();
+    const QStringList namesBefore = CategoryNames(w);
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原"_qs);
+
+    Make(tc, w, change);
+    const QByteArray before = file == December ? ThreeRecords : TwoCategories;
+    const QByteArray after = tc.readBytes(file);
+    QVERIFY(after != before);
+    const QStringList linesAfter = w.lines();
+    const QStringList namesAfter = CategoryNames(w);
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原 "_qs + step);
+
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(file), before);
+    QCOMPARE(tc.readBytes(file == December ? Categories : December), file == December ? TwoCategories : ThreeRecords);
+    QCOMPARE(w.lines(), linesBefore);
+    QCOMPARE(CategoryNames(w), namesBefore);
+    QCOMPARE(Action(w, u"重做"_qs)->text(), u"重做 "_qs + step);
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原"_qs);
+    QVERIFY(tc.messages().asked.isEmpty());
+
+    Redo(w);
+    QCOMPARE(tc.readBytes(file), after);
+    QCOMPARE(CategoryNames(w), namesAfter);
+    if (file == December && change != Change::MoveUp && change != Change::MoveDown)
+        QCOMPARE(w.lines(), linesAfter); // a move shows the old running totals until the month is read again
+    QCOMPARE(w.lines().size(), linesAfter.size());
+
+    // Ctrl+Shift+Z does it again as well.
+    Undo(w);
+    QCOMPARE(tc.readBytes(file), before);
+    PressKeys(w, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    QCOMPARE(tc.readBytes(file), after);
+    QVERIFY(tc.messages().asked.isEmpty());
+}
+
+void EntryWindowUndoTest::undoesSeveralStepsAcrossMonths() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+
+    Make(tc, w, Change::Delete);
+    const QByteArray afterDelete = tc.readBytes(December);
+    Make(tc, w, Change::Add);
+    const QByteArray afterAdd = tc.readBytes(December);
+    // November has no file: the add makes it, and taking the add back removes it again.
+    w.chooseMode(0);
+    ChooseMonth(w, 10);
+    AddLine(tc, w, u"書"_qs, u"300"_qs);
+    QVERIFY(tc.exists(November));
+    const QByteArray november = tc.readBytes(November);
+    Make(tc, w, Change::MoveCategory);
+    const QByteArray movedCategories = tc.readBytes(Categories);
+
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(Categories), TwoCategories);
+    Undo(w);
+    QVERIFY(!tc.exists(November));
+    QCOMPARE(w.get<QComboBox>(u"月"_qs)->currentText(), u"11月"_qs);
+    QCOMPARE(w.lines(), QStringList{EntryRules::NoneFoundLine(u"2026年"_qs, u"11月"_qs)});
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), afterDelete);
+    // The list goes back to the month of the step.
+    QCOMPARE(w.get<QComboBox>(u"月"_qs)->currentText(), u"12月"_qs);
+    QCOMPARE(w.lines().size(), 3);
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(w.lines().size(), 4);
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原"_qs);
+
+    for (int i = 0; i < 4; ++i)
+        Redo(w);
+    QCOMPARE(tc.readBytes(December), afterAdd);
+    QCOMPARE(tc.readBytes(November), november);
+    QCOMPARE(tc.readBytes(Categories), movedCategories);
+    QVERIFY(tc.messages().asked.isEmpty());
+
+    // A new change after an undo drops the steps that were undone.
+    Undo(w);
+    Make(tc, w, Change::AddCategory);
+    QCOMPARE(Action(w, u"重做"_qs)->text(), u"重做"_qs);
+}
+
+void EntryWindowUndoTest::theListMenuNamesTheStepAndUndoesIt() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(ContextMenuTexts(w), (QStringList{u"復原 (off)"_qs, u"重做 (off)"_qs}));
+    Make(tc, w, Change::Delete);
+    QCOMPARE(ContextMenuTexts(w), (QStringList{u"復原 刪除 3日 公車"_qs, u"重做 (off)"_qs}));
+
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QAction* undo = menu->actions().value(0);
+            menu->close();
+            if (undo)
+                undo->trigger();
+        }
+    });
+    QWidget* viewport = w.list()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, viewport->rect().center(),
+                            viewport->mapToGlobal(viewport->rect().center()));
+    QApplication::sendEvent(viewport, &event);
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(ContextMenuTexts(w), (QStringList{u"復原 (off)"_qs, u"重做 刪除 3日 公車"_qs}));
+}
+
+void EntryWindowUndoTest::undoIsRefusedWhenTheFileChangedElsewhere() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    Make(tc, w, Change::Delete);
+    const QByteArray changed = tc.readBytes(December) + OtherLine;
+    tc.writeBytes(December, changed);
+    QTRY_COMPARE(w.lines().size(), 4); // read again: the other program's line shows
+
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), changed);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QVERIFY(tc.messages().asked[0].text.startsWith(u"無法復原「刪除 3日 公車」。"_qs));
+    QVERIFY(tc.messages().asked[0].text.contains(u"已被其他程式變更"_qs));
+    QCOMPARE(tc.messages().asked[0].icon, MessageIcon::Critical);
+    // The step stays, and goes through once the file holds again what the step left.
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原 刪除 3日 公車"_qs);
+    tc.writeBytes(December, changed.left(changed.size() - OtherLine.size()));
+    QTRY_COMPARE(w.lines().size(), 3);
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QVERIFY(tc.messages().asked.isEmpty());
+}
+
+void EntryWindowUndoTest::anUndoThatCannotBeWrittenChangesNothing() {
+    TestContext tc;
+    auto faults = std::make_unique<FullDiskLater>();
+    FullDiskLater* disk = faults.get();
+    tc->fileFaults = std::move(faults);
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    Make(tc, w, Change::Modify);
+    const QByteArray modified = tc.readBytes(December);
+
+    disk->failing = true;
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), modified);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QVERIFY(tc.messages().asked[0].text.startsWith(u"無法復原「修改 3日 公車」。"_qs));
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原 修改 3日 公車"_qs);
+    QCOMPARE(Action(w, u"重做"_qs)->text(), u"重做"_qs);
+
+    disk->failing = false;
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+}
+
+void EntryWindowUndoTest::aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll() {
+    // A step of another feature of the window: lines added to two months at once.
+    TestContext tc;
+    QWidget host;
+    RecordStore store(tc->programFolder);
+    QList<std::pair<bool, QString>> applied;
+    EntryUndo undo(
+        store,
+        [&](const FileStep& step, const FileError& error, bool) {
+            applied.append({error.ok(), step.text()});
+        },
+        {}, &host);
+    const QByteArray novemberBefore = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(November, novemberBefore);
+    tc.writeBytes(December, ThreeRecords);
+    QList<FileChange> changes;
+    for (const auto& [name, year, month] :
+         {std::tuple(November, u"2026年"_qs, u"11月"_qs), std::tuple(December, u"2026年"_qs, u"12月"_qs)}) {
+        FileEdit edit;
+        QVERIFY(
+            store.AppendRecord(year, month, RecordOfRow({u"9日"_qs, u"交通"_qs, u"捷運"_qs, u"25"_qs, {}, {}}), &edit)
+                .ok());
+        changes.append({tc.path(name), edit.before, edit.after, year, month});
+    }
+    undo.push(u"匯入 2 筆"_qs, changes);
+    const QByteArray novemberAfter = tc.readBytes(November);
+    const QByteArray decemberAfter = tc.readBytes(December);
+    QCOMPARE(undo.undoCaption(), u"復原 匯入 2 筆"_qs);
+
+    // December changed elsewhere: November, written back first, is put forward again.
+    tc.writeBytes(December, decemberAfter + OtherLine);
+    undo.undo();
+    QCOMPARE(tc.readBytes(November), novemberAfter);
+    QCOMPARE(tc.readBytes(December), decemberAfter + OtherLine);
+    QCOMPARE(applied.last(), std::pair(false, u"匯入 2 筆"_qs));
+    QVERIFY(undo.stack().canUndo());
+
+    tc.writeBytes(December, decemberAfter);
+    undo.undo();
+    QCOMPARE(tc.readBytes(November), novemberBefore);
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(applied.last(), std::pair(true, u"匯入 2 筆"_qs));
+    undo.redo();
+    QCOMPARE(tc.readBytes(November), novemberAfter);
+    QCOMPARE(tc.readBytes(December), decemberAfter);
+}
+
+void EntryWindowUndoTest::rewritesAreRefusedWhenTheFileChangedElsewhere_data() {
+    QTest::addColumn<Change>("change");
+    QTest::newRow("modify") << Change::Modify;
+    QTest::newRow("delete") << Change::Delete;
+    QTest::newRow("move") << Change::MoveUp;
+    QTest::newRow("delete category") << Change::DeleteCategory;
+    QTest::newRow("move category") << Change::MoveCategory;
+}
+
+void EntryWindowUndoTest::rewritesAreRefusedWhenTheFileChangedElsewhere() {
+    QFETCH(Change, change);
+    const bool categories = change == Change::DeleteCategory || change == Change::MoveCategory;
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    const QString file = categories ? Categories : December;
+    const QByteArray other = categories ? TwoCategories + Cp950(u"\"娛樂\"\r\n"_qs) : ThreeRecords + OtherLine;
+
+    // The other program writes just before the window does, before the window could notice.
+    tc.messages().answers = {MessageAnswer::Yes};
+    switch (change) {
+    case Change::Modify:
+        w.clickLine(BusLine);
+        w.box(u"支出金額"_qs)->setText(u"20"_qs);
+        tc.writeBytes(file, other);
+        w.button(u"修改"_qs)->click();
+        break;
+    case Change::Delete:
+        w.clickLine(BusLine);
+        tc.writeBytes(file, other);
+        w.button(u"刪除"_qs)->click();
+        break;
+    case Change::MoveUp:
+        w.clickLine(BusLine);
+        w.button(u"修上"_qs)->click();
+        tc.writeBytes(file, other);
+        break;
+    case Change::DeleteCategory:
+        w.clickCategory(1);
+        w.button(u"刪除類"_qs)->click();
+        tc.writeBytes(file, other);
+        break;
+    default:
+        w.clickCategory(1);
+        w.button(u"上"_qs)->click();
+        tc.writeBytes(file, other);
+        break;
+    }
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(file), other);
+    const auto& asked = tc.messages().asked;
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(asked.last().text.contains(FileError::make(FileError::Kind::ChangedElsewhere, tc.path(file)).message));
+    // Read again: the other program's line or name shows, and nothing is offered to undo.
+    if (categories)
+        QCOMPARE(CategoryNames(w), (QStringList{u"餐飲"_qs, u"交通"_qs, u"娛樂"_qs}));
+    else
+        QCOMPARE(w.lines().size(), 5);
+    QCOMPARE(Action(w, u"復原"_qs)->text(), u"復原"_qs);
+
+    // Made again on what is read now, the change goes through and keeps the other program's line.
+    tc.messages().clear();
+    Make(tc, w, change);
+    QVERIFY(tc.readBytes(file) != other);
+    QVERIFY(tc.messages().asked.size() <= 1);
+    if (categories)
+        QVERIFY(CategoryNames(w).contains(u"娛樂"_qs));
+    else
+        QVERIFY(tc.readBytes(file).contains(Cp950(u"捷運"_qs)));
+}
+
+void EntryWindowUndoTest::readsAgainWhatAnotherProgramWrote_data() {
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("renamed over it") << true;
+}
+
+void EntryWindowUndoTest::readsAgainWhatAnotherProgramWrote() {
+    QFETCH(bool, byRename);
+    const auto write = [&](TestContext& tc, const QString& name, const QByteArray& bytes) {
+        if (byRename)
+            ReplaceByRename(tc, name, bytes);
+        else
+            tc.writeBytes(name, bytes);
+    };
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+
+    // The line picked stays picked, with its values in the boxes.
+    w.clickLine(BusLine);
+    write(tc, December, OtherLine + ThreeRecords);
+    QTRY_COMPARE(w.lines().size(), 5);
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(w.list()->currentRow(), BusLine);
+    QVERIFY(w.list()->currentItem()->isSelected());
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"公車"_qs);
+    QVERIFY(w.button(u"修改"_qs)->isEnabled() || w.button(u"刪除"_qs)->isEnabled());
+
+    // Noticed again after that, also when the file was replaced.
+    write(tc, December, ThreeRecords);
+    QTRY_COMPARE(w.lines().size(), 4);
+    QTRY_VERIFY(w.idle());
+
+    // A month that had no file shows once another program makes it.
+    w.chooseMode(0);
+    ChooseMonth(w, 10);
+    QCOMPARE(w.lines().size(), 1);
+    write(tc, November, OtherLine);
+    QTRY_COMPARE(w.lines().size(), 2);
+
+    // The category picked stays picked where it now stands.
+    w.clickCategory(1);
+    write(tc, Categories, Cp950(CategoryLines({u"交通"_qs, u"餐飲"_qs, u"娛樂"_qs})));
+    QTRY_COMPARE(CategoryNames(w), (QStringList{u"交通"_qs, u"餐飲"_qs, u"娛樂"_qs}));
+    QCOMPARE(w.categories()->currentRow(), 0);
+    QVERIFY(w.categories()->currentItem()->isSelected());
+    QCOMPARE(w.box(u"分類內容"_qs)->text(), u"交通"_qs);
+    QVERIFY(tc.messages().asked.isEmpty());
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+}
+
+void EntryWindowUndoTest::waitsForAnEditInProgress() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    w.clickCategory(0);
+    typeText(w.box(u"支出內容"_qs), u"晚餐"_qs);
+    tc.writeBytes(December, ThreeRecords + OtherLine);
+    QTest::qWait(1200);
+    QCOMPARE(w.lines().size(), 4);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"晚餐"_qs);
+    // A line picked and then changed in the boxes is an edit too.
+    w.box(u"支出內容"_qs)->clear();
+    QCOMPARE(w.box(u"分類內容"_qs)->text(), u"餐飲"_qs);
+    w.box(u"分類內容"_qs)->clear();
+    QTRY_COMPARE(w.lines().size(), 5);
+    QTRY_VERIFY(w.idle());
+
+    w.clickLine(BusLine);
+    w.box(u"支出金額"_qs)->setText(u"20"_qs);
+    tc.writeBytes(December, ThreeRecords);
+    QTest::qWait(1200);
+    QCOMPARE(w.lines().size(), 5);
+    QCOMPARE(w.box(u"支出金額"_qs)->text(), u"20"_qs);
+    // The modify made from the old reading is refused: the line the other program took away is not brought back.
+    tc.messages().answers = {MessageAnswer::Yes};
+    w.button(u"修改"_qs)->click();
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(w.lines().size(), 4);
+}
+
+void EntryWindowUndoTest::ownWritesAreNotTakenForAnotherProgram() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    Make(tc, w, Change::MoveUp);
+    // A move is not read again: the moved lines keep the running totals they showed.
+    const QStringList moved = w.lines();
+    const int selected = w.list()->currentRow();
+    QTest::qWait(1200);
+    QCOMPARE(w.lines(), moved);
+    QCOMPARE(w.list()->currentRow(), selected);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"公車"_qs);
+    // And the next move goes from what the window wrote.
+    tc.messages().clear();
+    w.button(u"修上"_qs)->click();
+    QTRY_VERIFY(w.idle());
+    QVERIFY(tc.messages().asked.isEmpty());
+}
+
+QTEST_MAIN(EntryWindowUndoTest)
+#include "entry_window_undo_test.moc"
