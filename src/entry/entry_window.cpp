@@ -573,6 +573,12 @@ void A_1::importInvoiceFile(const QString& path) {
 void A_1::invoicesImported(const InvoiceImport::Outcome& outcome) {
     m_lastImport = outcome;
     if (!outcome.written.isEmpty()) {
+        // One step takes back every month the import wrote, also when a later month failed.
+        QList<FileChange> changes;
+        for (const InvoiceImport::AppendedMonth& month : outcome.written)
+            changes.append({m_store.MonthFilePath(month.yearText, month.monthText), month.edit.before, month.edit.after,
+                            month.yearText, month.monthText});
+        m_undo->push(QStringLiteral("匯入發票 %1 筆").arg(outcome.recordCount()), std::move(changes));
         // The list shows the newest month that received invoices.
         if (!功能選擇[0]->isChecked())
             功能選擇[0]->setChecked(true);

@@ -168,7 +168,7 @@ Outcome Apply(RecordStore& store, const QList<Row>& rows, QDate today) {
         const QFileInfo before(store.MonthFilePath(appended.yearText, appended.monthText));
         appended.created = !before.exists();
         appended.sizeBefore = appended.created ? 0 : before.size();
-        if (FileError error = store.AppendRecords(appended.yearText, appended.monthText, records)) {
+        if (FileError error = store.AppendRecords(appended.yearText, appended.monthText, records, &appended.edit)) {
             outcome.error = error;
             outcome.notWritten.append(MonthName(appended.yearText, appended.monthText));
             continue;

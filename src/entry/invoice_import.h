@@ -1,6 +1,7 @@
 #pragma once
 
 #include "einvoice_reader.h"
+#include "file_stamp.h"
 #include "record_store.h"
 #include "seller_memory.h"
 
@@ -67,6 +68,7 @@ struct AppendedMonth {
     qint64 sizeAfter = 0;
     bool created = false;
     QList<ExpenseRecord> records;
+    FileEdit edit; // the file's bytes before and after, for taking the import back
 };
 
 struct Outcome {

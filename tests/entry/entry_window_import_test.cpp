@@ -7,6 +7,7 @@
 #include "seller_memory.h"
 #include "test_context.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -128,6 +129,7 @@ private slots:
     void wrongFilesAreRefused();
     void aFullDiskLeavesEachMonthWholeOrUntouched();
     void aDroppedFileOpensThePreview();
+    void anImportIsOneUndoStep();
 };
 
 void EntryWindowImportTest::importsAMonthIntoAnEmptyYear() {
@@ -418,6 +420,41 @@ void EntryWindowImportTest::aDroppedFileOpensThePreview() {
     preview->close();
     QTRY_VERIFY(!preview);
     QVERIFY(!tc.exists(MonthFile(12)));
+}
+
+void EntryWindowImportTest::anImportIsOneUndoStep() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines(CategoryNames)));
+    const QByteArray november = Cp950(Line(u"1日"_qs, u"伙食"_qs, u"早餐"_qs, u"45"_qs));
+    tc.writeBytes(MonthFile(11), november);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+
+    // November has records, December is made by the import: one step takes both back, and brings both again.
+    const QList<Sample> samples = Month(2026, 11, 8, u"CD"_qs) + Month(2026, 12, 5, u"EF"_qs);
+    {
+        const Preview p = OpenPreview(w, tc, WriteInvoices(tc, u"invoices.txt"_qs, samples));
+        QVERIFY(p.window);
+        p.chooseCategories();
+        p.button(u"匯入"_qs)->click();
+        QTRY_VERIFY(!p.window);
+    }
+    QTRY_VERIFY(w.idle());
+    const QByteArray novemberAfter = tc.readBytes(MonthFile(11));
+    const QByteArray decemberAfter = tc.readBytes(MonthFile(12));
+    QCOMPARE(novemberAfter, november + ExpectedLines(OfMonth(samples, 11)));
+    QAction* undo = w.get<QAction>(u"復原"_qs);
+    QCOMPARE(undo->text(), u"復原 匯入發票 %1 筆"_qs.arg(ValidCount(samples)));
+
+    undo->trigger();
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(MonthFile(11)), november);
+    QVERIFY(!QFileInfo::exists(tc.path(MonthFile(12))));
+
+    w.get<QAction>(u"重做"_qs)->trigger();
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(MonthFile(11)), novemberAfter);
+    QCOMPARE(tc.readBytes(MonthFile(12)), decemberAfter);
 }
 
 QTEST_MAIN(EntryWindowImportTest)
