@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -366,7 +368,8 @@ void A_1::connectControls() {
     connect(刪除, &QAbstractButton::clicked, this, [this] { 刪除_Click(); });
     connect(修上, &QAbstractButton::clicked, this, [this] { 修上_Click(); });
     connect(修下, &QAbstractButton::clicked, this, [this] { 修下_Click(); });
-    connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
+    connect(支出顯示->支出清單->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { 支出清單_Click(); });
     // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
     EnableDragging(this);
     // A click on the line already selected changes no selection, yet it is a click in the list all the same.

@@ -1,0 +1,174 @@
+#include "month_lines.h"
+
+#include "codec.h"
+#include "number_chars.h"
+#include "record_format.h"
+
+#include <algorithm>
+
+MonthLines::Widths MonthLines::TitleWidths() {
+    Widths widths{};
+    const MonthTable::Row title = MonthTable::titleRow();
+    for (size_t k = 0; k < widths.size(); ++k)
+        widths[k] = DisplayWidth(title[k]);
+    return widths;
+}
+
+QStringView MonthLines::cellView(int row, int column, bool trimmed) const {
+    const Record& record = m_records.at(row);
+    const qsizetype start = column == 0 ? record.start : record.ends[column - 1];
+    const QStringView cell = QStringView(m_text).sliced(start, record.ends[column] - start);
+    return trimmed ? WithoutTrailingSpaces(cell) : cell;
+}
+
+QString MonthLines::cell(int row, int column) const {
+    if (row == recordCount())
+        return MonthTable::titleRow()[size_t(column)];
+    if (column == 5) {
+        char buffer[NumberTextCapacity];
+        return QString::fromLatin1(buffer, NumberToChars(m_records.at(row).runningTotal, buffer));
+    }
+    return cellView(row, column, m_trimmed).toString();
+}
+
+MonthTable::Row MonthLines::row(int row) const {
+    if (row == recordCount())
+        return MonthTable::titleRow();
+    MonthTable::Row cells;
+    for (int k = 0; k < MonthTable::ColumnCount; ++k)
+        cells[size_t(k)] = cell(row, k);
+    return cells;
+}
+
+QList<ExpenseRecord> MonthLines::records() const {
+    QList<ExpenseRecord> result;
+    result.reserve(recordCount());
+    for (int r = 0; r < recordCount(); ++r)
+        result.append(record(r));
+    return result;
+}
+
+MonthTable MonthLines::toTable() const {
+    MonthTable table;
+    table.rows.reserve(lineCount());
+    for (int r = 0; r <= recordCount(); ++r)
+        table.rows.append(row(r));
+    table.recordCount = recordCount();
+    table.undecodable = m_undecodable;
+    return table;
+}
+
+MonthLines::Layout MonthLines::layOut(const ShownColumns& shown) {
+    Layout layout{shown, widths(m_trimmed), m_trimmed};
+    m_trimmed = true;
+    return layout;
+}
+
+QString MonthLines::line(const Layout& layout, int position) const {
+    const int row = RowOfPosition(lineCount(), position);
+    if (row < 0 || row > recordCount())
+        return {};
+    constexpr int Columns = MonthTable::ColumnCount;
+    const MonthTable::Row* title = nullptr;
+    static const MonthTable::Row titleRow = MonthTable::titleRow();
+    if (row == recordCount())
+        title = &titleRow;
+    char totalChars[NumberTextCapacity];
+    int totalLength = 0;
+    if (!title)
+        totalLength = NumberToChars(m_records.at(row).runningTotal, totalChars);
+
+    std::array<QStringView, Columns> cells;
+    std::array<int, Columns> cellWidths{};
+    QString totalText;
+    qsizetype length = 0;
+    for (int k = 0; k < Columns; ++k) {
+        if (!layout.shown[size_t(k)])
+            continue;
+        if (title) {
+            cells[size_t(k)] = (*title)[size_t(k)];
+        } else if (k == 5) {
+            totalText = QString::fromLatin1(totalChars, totalLength);
+            cells[size_t(k)] = totalText;
+        } else {
+            cells[size_t(k)] = cellView(row, k, layout.trimmed);
+        }
+        cellWidths[size_t(k)] = DisplayWidth(cells[size_t(k)]);
+        length += cells[size_t(k)].size() + layout.widths[size_t(k)] + 2 - cellWidths[size_t(k)];
+    }
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (int k = 0; k < Columns; ++k) {
+        if (!layout.shown[size_t(k)])
+            continue;
+        const QStringView cell = cells[size_t(k)];
+        out = std::copy_n(cell.utf16(), cell.size(), out);
+        out = std::fill_n(out, layout.widths[size_t(k)] + 2 - cellWidths[size_t(k)], u' ');
+    }
+    return text;
+}
+
+void MonthLines::swapRecords(int first, int second) {
+    if (first < 0 || second < 0 || first >= recordCount() || second >= recordCount())
+        return;
+    m_records.swapItemsAt(first, second);
+}
+
+MonthLines::Builder::Builder(MonthLines& lines) : m_lines(lines) {
+    m_lines = MonthLines();
+}
+
+void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
+    Record record;
+    record.start = m_lines.m_text.size();
+    for (size_t k = 0; k < 5; ++k) {
+        m_lines.m_text.append(cells[k]);
+        record.ends[k] = m_lines.m_text.size();
+        m_lines.m_widths[k] = std::max(m_lines.m_widths[k], DisplayWidth(cells[k]));
+        m_lines.m_trimmedWidths[k] =
+            std::max(m_lines.m_trimmedWidths[k], DisplayWidth(WithoutTrailingSpaces(cells[k])));
+    }
+    // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
+    // never 0.30000000000000004.
+    const double amount = NumberFromText(cells[3]);
+    char buffer[NumberTextCapacity];
+    const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
+    record.runningTotal = m_runningTotal;
+    m_lines.m_widths[5] = std::max(m_lines.m_widths[5], n);
+    m_lines.m_trimmedWidths[5] = m_lines.m_widths[5];
+    m_lines.m_total += Currency::fromDouble(amount);
+    m_lines.m_records.append(record);
+}
+
+void MonthLines::Builder::finish() {
+    m_lines.m_text.squeeze();
+    m_lines.m_records.squeeze();
+}
+
+int ReadMonthLines(const RecordStore& store, const QString& yearText, const QString& monthText, MonthLines& lines,
+                   FileError* error) {
+    lines = MonthLines();
+    FileError readError;
+    const QByteArray bytes = store.readMonthFile(yearText, monthText, &readError);
+    if (error)
+        *error = readError;
+    MonthLines::Builder builder(lines);
+    // A written line is some 45 to 80 bytes, its five cells some 15 to 30 characters.
+    lines.m_records.reserve(bytes.size() / 40 + 1);
+    lines.m_text.reserve(bytes.size() / 2 + 16);
+    ForEachRecord<5>(
+        bytes,
+        [&](std::array<QString, 5>&& fields) {
+            builder.addViews({fields[0], fields[1], fields[2], fields[3], fields[4]});
+        },
+        &lines.m_undecodable);
+    builder.finish();
+    return lines.recordCount();
+}
+
+void FillMonthLines(const QList<ExpenseRecord>& records, MonthLines& lines) {
+    MonthLines::Builder builder(lines);
+    for (const ExpenseRecord& record : records)
+        builder.addViews({record.day, record.category, record.content, record.amount, record.remark});
+    builder.finish();
+}
