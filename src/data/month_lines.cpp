@@ -5,6 +5,8 @@
 #include "record_format.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 MonthLines::Widths MonthLines::TitleWidths() {
     Widths widths{};
@@ -21,12 +23,24 @@ QStringView MonthLines::cellView(int row, int column, bool trimmed) const {
     return trimmed ? WithoutTrailingSpaces(cell) : cell;
 }
 
+int MonthLines::totalText(int row, char* buffer) const {
+    if (!m_totalTexts.isEmpty()) {
+        if (const auto found = m_totalTexts.constFind(row); found != m_totalTexts.constEnd()) {
+            const int n = int(std::min<qsizetype>(found->size(), NumberTextCapacity));
+            for (int i = 0; i < n; ++i)
+                buffer[i] = char(found->at(i).unicode());
+            return n;
+        }
+    }
+    return NumberToChars(m_records.at(row).runningTotal, buffer);
+}
+
 QString MonthLines::cell(int row, int column) const {
     if (row == recordCount())
         return MonthTable::titleRow()[size_t(column)];
     if (column == 5) {
         char buffer[NumberTextCapacity];
-        return QString::fromLatin1(buffer, NumberToChars(m_records.at(row).runningTotal, buffer));
+        return QString::fromLatin1(buffer, totalText(row, buffer));
     }
     return cellView(row, column, m_trimmed).toString();
 }
@@ -76,7 +90,7 @@ QString MonthLines::line(const Layout& layout, int position) const {
     char totalChars[NumberTextCapacity];
     int totalLength = 0;
     if (!title)
-        totalLength = NumberToChars(m_records.at(row).runningTotal, totalChars);
+        totalLength = totalText(row, totalChars);
 
     std::array<QStringView, Columns> cells;
     std::array<int, Columns> cellWidths{};
@@ -112,6 +126,16 @@ void MonthLines::swapRecords(int first, int second) {
     if (first < 0 || second < 0 || first >= recordCount() || second >= recordCount())
         return;
     m_records.swapItemsAt(first, second);
+    if (!m_totalTexts.isEmpty()) {
+        const std::optional<QString> a =
+            m_totalTexts.contains(first) ? std::optional(m_totalTexts.take(first)) : std::nullopt;
+        const std::optional<QString> b =
+            m_totalTexts.contains(second) ? std::optional(m_totalTexts.take(second)) : std::nullopt;
+        if (a)
+            m_totalTexts.insert(second, *a);
+        if (b)
+            m_totalTexts.insert(first, *b);
+    }
 }
 
 MonthLines::Builder::Builder(MonthLines& lines) : m_lines(lines) {
@@ -134,6 +158,13 @@ void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
     char buffer[NumberTextCapacity];
     const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
     record.runningTotal = m_runningTotal;
+    // Only a text with an exponent may stand for a number that does not read back as itself.
+    if (std::memchr(buffer, 'E', size_t(n))) {
+        char again[NumberTextCapacity];
+        const int m = NumberToChars(m_runningTotal, again);
+        if (m != n || std::memcmp(again, buffer, size_t(n)) != 0)
+            m_lines.m_totalTexts.insert(int(m_lines.m_records.size()), QString::fromLatin1(buffer, n));
+    }
     m_lines.m_widths[5] = std::max(m_lines.m_widths[5], n);
     m_lines.m_trimmedWidths[5] = m_lines.m_widths[5];
     m_lines.m_total += Currency::fromDouble(amount);

@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "record_store.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -90,10 +91,14 @@ private:
         double runningTotal; // as its text reads back
     };
     QStringView cellView(int row, int column, bool trimmed) const;
+    int totalText(int row, char* buffer) const;
     const Widths& widths(bool trimmed) const { return trimmed ? m_trimmedWidths : m_widths; }
 
     QString m_text;
     QList<Record> m_records;
+    // The few running totals whose text is not that of the number it reads back as (a total past the largest
+    // number reads back as 0): their texts, by row.
+    QHash<int, QString> m_totalTexts;
     Widths m_widths = TitleWidths();        // the widest cell per column as read, the title row included
     Widths m_trimmedWidths = TitleWidths(); // the same without trailing spaces
     Currency m_total;

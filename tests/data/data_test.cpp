@@ -5,11 +5,13 @@ int RunCodecNumbersTests(int argc, char** argv);
 int RunRecordStoreTests(int argc, char** argv);
 int RunSettingsTests(int argc, char** argv);
 int RunMonthTableTests(int argc, char** argv);
+int RunMonthLinesTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
-    for (auto run : {RunCodecNumbersTests, RunRecordStoreTests, RunSettingsTests, RunMonthTableTests})
+    for (auto run :
+         {RunCodecNumbersTests, RunRecordStoreTests, RunSettingsTests, RunMonthTableTests, RunMonthLinesTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
