@@ -44,9 +44,9 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-class Screen {
+class ScreenProbe {
 public:
-    explicit Screen(const QByteArray& display) {
+    explicit ScreenProbe(const QByteArray& display) {
         for (int i = 0; i < 100 && !m_display; ++i) {
             m_display = XOpenDisplay(display.constData());
             if (!m_display)
@@ -56,7 +56,7 @@ public:
             qFatal("cannot open display %s", display.constData());
         m_name = display;
     }
-    ~Screen() { XCloseDisplay(m_display); }
+    ~ScreenProbe() { XCloseDisplay(m_display); }
 
     // The largest viewable top-level window: with no window manager, the window the program shows on top.
     std::optional<Rect> topWindow() {
@@ -159,12 +159,13 @@ double PrivateMb(qint64 pid) {
 struct RunResult {
     double ms = 0;        // from the click that starts the work to the last change of the list's pixels
     double privateMb = 0; // the process's private memory with the list shown
+    double firstText = 0; // from the click to the first text in the list
 };
 
 // Waits until the pixels of `area` (relative to the top window) have not changed for `quietMs`; the time of their
 // last change, from `start`.
-double LastChange(Screen& screen, const Rect& window, const Rect& area, const QElapsedTimer& clock, double start,
-                  bool needText, double quietMs = 1500) {
+double LastChange(ScreenProbe& screen, const Rect& window, const Rect& area, const QElapsedTimer& clock, double start,
+                  bool needText, double quietMs = 1500, double* firstText = nullptr) {
     const Rect r{window.x + area.x, window.y + area.y, area.w, area.h};
     quint64 last = 0;
     double changed = start;
@@ -175,6 +176,8 @@ double LastChange(Screen& screen, const Rect& window, const Rect& area, const QE
             last = hash;
             changed = NowMs(clock);
         }
+        if (text && !sawText && firstText)
+            *firstText = NowMs(clock) - start;
         sawText = sawText || text;
         if (NowMs(clock) - start > 120000)
             qFatal("the list never showed");
@@ -184,7 +187,7 @@ double LastChange(Screen& screen, const Rect& window, const Rect& area, const QE
 }
 
 // Waits for a new top window (not `other`) and for its content to settle.
-Rect AwaitWindow(Screen& screen, const std::optional<Rect>& other) {
+Rect AwaitWindow(ScreenProbe& screen, const std::optional<Rect>& other) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -197,7 +200,7 @@ Rect AwaitWindow(Screen& screen, const std::optional<Rect>& other) {
     }
 }
 
-RunResult RunOnce(Screen& screen, const QByteArray& display, const QString& folder, const QString& window) {
+RunResult RunOnce(ScreenProbe& screen, const QByteArray& display, const QString& folder, const QString& window) {
     QTemporaryDir home;
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -228,7 +231,7 @@ RunResult RunOnce(Screen& screen, const QByteArray& display, const QString& fold
         // 支出清單 inside 支出顯示.
         const Rect list{(3240 + 120) / TwipsPerPixel + 4, (480 + 300) / TwipsPerPixel + 4, 8055 / TwipsPerPixel - 30,
                         6000 / TwipsPerPixel};
-        result.ms = LastChange(screen, shown, list, clock, start, true);
+        result.ms = LastChange(screen, shown, list, clock, start, true, 1500, &result.firstText);
     } else if (window == u"A_2") {
         // The file list fills when the window opens; the month shows after a click on its first entry.
         const Rect files{240 / TwipsPerPixel + 2, 240 / TwipsPerPixel + 2, 2055 / TwipsPerPixel - 20, 200};
@@ -237,7 +240,7 @@ RunResult RunOnce(Screen& screen, const QByteArray& display, const QString& fold
         screen.click(shown.x + 240 / TwipsPerPixel + 30, shown.y + 240 / TwipsPerPixel + 8);
         const Rect list{2400 / TwipsPerPixel + 4, 600 / TwipsPerPixel + 4, 9375 / TwipsPerPixel - 30,
                         6000 / TwipsPerPixel};
-        result.ms = LastChange(screen, shown, list, clock, start, true);
+        result.ms = LastChange(screen, shown, list, clock, start, true, 1500, &result.firstText);
     } else {
         // In the year box 查詢年: the first year of its list (this year), then Enter as the choice.
         LastChange(screen, shown, {0, 60, shown.w, shown.h - 60}, clock, NowMs(clock), false, 300);
@@ -310,7 +313,7 @@ int main(int argc, char** argv) {
         qFatal("Xvfb did not start");
     int status = 0;
     {
-        Screen screen(display);
+        ScreenProbe screen(display);
         BenchReport report(QStringLiteral("The program from outside (Xvfb, a click, the list's pixels)"));
         QTemporaryDir one;
         WriteFolder(one.path(), program, 1);
@@ -330,8 +333,11 @@ int main(int argc, char** argv) {
                     const RunResult large = RunOnce(screen, display, big.path(), window);
                     costs.push_back(large.ms - small.ms);
                     memory.push_back(large.privateMb - small.privateMb);
-                    std::fprintf(stderr, "%s %d: one record %.1f ms, %.1f MB; large %.1f ms, %.1f MB\n",
-                                 qPrintable(window), records, small.ms, small.privateMb, large.ms, large.privateMb);
+                    std::fprintf(stderr,
+                                 "%s %d: one record %.1f ms (first text %.1f), %.1f MB; large %.1f ms (first text "
+                                 "%.1f), %.1f MB\n",
+                                 qPrintable(window), records, small.ms, small.firstText, small.privateMb, large.ms,
+                                 large.firstText, large.privateMb);
                 }
                 const double cost = Median(costs);
                 const QString name = window == u"總和" ? QStringLiteral("總和: the year, 12 months of")
