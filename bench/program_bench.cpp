@@ -85,9 +85,11 @@ public:
             return {0, false};
         quint64 hash = 1469598103934665603ull;
         bool text = false;
+        const bool direct = image->bits_per_pixel == 32;
         for (int y = 0; y < r.h; ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(image->data + qsizetype(y) * image->bytes_per_line);
             for (int x = 0; x < r.w; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
+                const unsigned long p = direct ? row[x] : XGetPixel(image, x, y);
                 hash = (hash ^ p) * 1099511628211ull;
                 const int red = int((p >> 16) & 0xFF), green = int((p >> 8) & 0xFF), blue = int(p & 0xFF);
                 text = text || (red < 90 && green > 60 && green < 170 && blue > 120);
@@ -123,13 +125,14 @@ QString ThisYear() {
     return YearText(QDate::currentDate().year());
 }
 
-// Every month of this year with `records` records, the categories of the generated months, the terms accepted and
-// no look for a newer version.
-void WriteFolder(const QString& folder, const QString& program, int records) {
+// A program folder with the terms accepted and no look for a newer version: December of this year with `records`
+// records (the month that 支出清單 shows), or every month of this year when `wholeYear`, and the categories of the
+// generated months.
+void WriteFolder(const QString& folder, const QString& program, int records, bool wholeYear) {
     RecordStore store(folder);
     if (store.RewriteCategories(GeneratedCategories()))
         qFatal("cannot write the categories");
-    for (int m = 1; m <= 12; ++m)
+    for (int m = wholeYear ? 1 : 12; m <= 12; ++m)
         if (WriteWholeFile(store.MonthFilePath(ThisYear(), MonthText(m)), GenerateMonth(records, quint32(m))))
             qFatal("cannot write a month");
     if (WriteWholeFile(folder + QStringLiteral("/已經同意使用條約"), "accepted\r\n"))
@@ -181,7 +184,7 @@ double LastChange(ScreenProbe& screen, const Rect& window, const Rect& area, con
         sawText = sawText || text;
         if (NowMs(clock) - start > 120000)
             qFatal("the list never showed");
-        QThread::msleep(2);
+        QThread::msleep(3); // the X server that shows the program also answers these looks: not too often
     }
     return changed - start;
 }
@@ -200,7 +203,10 @@ Rect AwaitWindow(ScreenProbe& screen, const std::optional<Rect>& other) {
     }
 }
 
-RunResult RunOnce(ScreenProbe& screen, const QByteArray& display, const QString& folder, const QString& window) {
+// `quietMs`: how long the pixels must stay as they are before the work counts as done; longer than any pause
+// between two of the window's steps.
+RunResult RunOnce(ScreenProbe& screen, const QByteArray& display, const QString& folder, const QString& window,
+                  double quietMs) {
     QTemporaryDir home;
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -229,18 +235,18 @@ RunResult RunOnce(ScreenProbe& screen, const QByteArray& display, const QString&
     const Rect shown = AwaitWindow(screen, menu);
     if (window == u"A_1") {
         // 支出清單 inside 支出顯示.
+        // Its first lines: all lines come at once.
         const Rect list{(3240 + 120) / TwipsPerPixel + 4, (480 + 300) / TwipsPerPixel + 4, 8055 / TwipsPerPixel - 30,
-                        6000 / TwipsPerPixel};
-        result.ms = LastChange(screen, shown, list, clock, start, true, 1500, &result.firstText);
+                        100};
+        result.ms = LastChange(screen, shown, list, clock, start, true, quietMs, &result.firstText);
     } else if (window == u"A_2") {
         // The file list fills when the window opens; the month shows after a click on its first entry.
         const Rect files{240 / TwipsPerPixel + 2, 240 / TwipsPerPixel + 2, 2055 / TwipsPerPixel - 20, 200};
         LastChange(screen, shown, files, clock, NowMs(clock), false, 300);
         start = NowMs(clock);
         screen.click(shown.x + 240 / TwipsPerPixel + 30, shown.y + 240 / TwipsPerPixel + 8);
-        const Rect list{2400 / TwipsPerPixel + 4, 600 / TwipsPerPixel + 4, 9375 / TwipsPerPixel - 30,
-                        6000 / TwipsPerPixel};
-        result.ms = LastChange(screen, shown, list, clock, start, true, 1500, &result.firstText);
+        const Rect list{2400 / TwipsPerPixel + 4, 600 / TwipsPerPixel + 4, 9375 / TwipsPerPixel - 30, 100};
+        result.ms = LastChange(screen, shown, list, clock, start, true, quietMs, &result.firstText);
     } else {
         // In the year box 查詢年: the first year of its list (this year), then Enter as the choice.
         LastChange(screen, shown, {0, 60, shown.w, shown.h - 60}, clock, NowMs(clock), false, 300);
@@ -248,7 +254,7 @@ RunResult RunOnce(ScreenProbe& screen, const QByteArray& display, const QString&
         screen.key(QStringLiteral("Down"));
         start = NowMs(clock);
         screen.key(QStringLiteral("Return"));
-        result.ms = LastChange(screen, shown, {0, 60, shown.w, shown.h - 60}, clock, start, false);
+        result.ms = LastChange(screen, shown, {0, 60, shown.w, shown.h - 60}, clock, start, false, quietMs);
     }
     result.privateMb = PrivateMb(program.processId());
     program.terminate();
@@ -290,7 +296,7 @@ int main(int argc, char** argv) {
     QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/XeLorvan");
     QList<int> sizes{10000, 100000, 1000000};
     QStringList windows{QStringLiteral("A_1"), QStringLiteral("A_2"), QStringLiteral("總和")};
-    int rounds = 3;
+    int rounds = 5;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--program")
             program = args[i + 1];
@@ -315,12 +321,15 @@ int main(int argc, char** argv) {
     {
         ScreenProbe screen(display);
         BenchReport report(QStringLiteral("The program from outside (Xvfb, a click, the list's pixels)"));
-        QTemporaryDir one;
-        WriteFolder(one.path(), program, 1);
+        QTemporaryDir oneMonth, oneYear;
+        WriteFolder(oneMonth.path(), program, 1, false);
+        WriteFolder(oneYear.path(), program, 1, true);
         for (const int records : sizes) {
-            QTemporaryDir big;
-            WriteFolder(big.path(), program, records);
-            const RecordStore store(big.path());
+            QTemporaryDir bigMonth, bigYear;
+            WriteFolder(bigMonth.path(), program, records, false);
+            if (windows.contains(QStringLiteral("總和")))
+                WriteFolder(bigYear.path(), program, records, true);
+            const RecordStore store(bigMonth.path());
             const QString december = store.MonthFilePath(ThisYear(), MonthText(12));
             const double l = PlainReadAndDecode({december}, 5).ms();
             const QString size = QStringLiteral("%1 records").arg(records);
@@ -329,8 +338,11 @@ int main(int argc, char** argv) {
                 std::vector<double> costs, memory;
                 const int n = records >= 1000000 ? 1 : rounds;
                 for (int r = 0; r < n; ++r) {
-                    const RunResult small = RunOnce(screen, display, one.path(), window);
-                    const RunResult large = RunOnce(screen, display, big.path(), window);
+                    const bool year = window == u"總和";
+                    // A step of the large run may take seconds without a change on the screen.
+                    const double quiet = 1500 + records / (year ? 50 : 200);
+                    const RunResult small = RunOnce(screen, display, (year ? oneYear : oneMonth).path(), window, quiet);
+                    const RunResult large = RunOnce(screen, display, (year ? bigYear : bigMonth).path(), window, quiet);
                     costs.push_back(large.ms - small.ms);
                     memory.push_back(large.privateMb - small.privateMb);
                     std::fprintf(stderr,

@@ -148,9 +148,11 @@ void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
     for (size_t k = 0; k < 5; ++k) {
         m_lines.m_text.append(cells[k]);
         record.ends[k] = m_lines.m_text.size();
-        m_lines.m_widths[k] = std::max(m_lines.m_widths[k], DisplayWidth(cells[k]));
-        m_lines.m_trimmedWidths[k] =
-            std::max(m_lines.m_trimmedWidths[k], DisplayWidth(WithoutTrailingSpaces(cells[k])));
+        // A space is one byte wide: the width without the trailing spaces follows from the width with them.
+        const int width = DisplayWidth(cells[k]);
+        const int trailing = int(cells[k].size() - WithoutTrailingSpaces(cells[k]).size());
+        m_lines.m_widths[k] = std::max(m_lines.m_widths[k], width);
+        m_lines.m_trimmedWidths[k] = std::max(m_lines.m_trimmedWidths[k], width - trailing);
     }
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
