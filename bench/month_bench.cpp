@@ -3,6 +3,7 @@
 #include "bench_support.h"
 #include "codec.h"
 #include "month_generator.h"
+#include "month_lines.h"
 #include "month_table.h"
 #include "record_store.h"
 
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
         const double read = times[times.size() / 2];
         report.add({QStringLiteral("read, parse, running totals (ReadMonthTable)"), size, Ms(read),
                     Times(read / l.ms(), "L"), QStringLiteral("≤ 3 L"), read <= 3 * l.ms()});
+        // What the lists read: the compact month, its lines made only when a view asks for them.
+        const double compact = MedianMs(runs, [&] {
+            MonthLines lines;
+            Sink(ReadMonthLines(store, year, month, lines));
+        });
+        report.add({QStringLiteral("read for the lists (ReadMonthLines)"), size, Ms(compact),
+                    Times(compact / l.ms(), "L"), QStringLiteral("≤ 3 L"), compact <= 3 * l.ms()});
         const double align = MedianMs(runs, [&] { Sink(AlignColumns(table, table.recordCount).lines.size()); });
         report.add({QStringLiteral("aligned lines ready (AlignColumns)"), size, Ms(align), Times(align / l.ms(), "L"),
                     QStringLiteral("≤ 8 L"), align <= 8 * l.ms()});

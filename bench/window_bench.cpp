@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QListView>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -160,7 +161,7 @@ struct StepTimes {
 };
 
 // Runs read, lay out and the first frame `runs` times on a shown window; the medians.
-StepTimes TimeSteps(int runs, QTimer* read, QTimer* layOut, QListWidget* list, int expectedLines) {
+StepTimes TimeSteps(int runs, QTimer* read, QTimer* layOut, QListView* list, int expectedLines) {
     PaintCounter painted(list->viewport());
     std::vector<double> reads, lays, frames;
     for (int i = 0; i < runs + 1; ++i) { // the first run warms up
@@ -171,8 +172,8 @@ StepTimes TimeSteps(int runs, QTimer* read, QTimer* layOut, QListWidget* list, i
         RunStep(layOut);
         const double t2 = double(clock.nsecsElapsed()) / 1e6;
         const int before = painted.paints;
-        if (list->count() != expectedLines || !ProcessUntil([&] { return painted.paints > before; }))
-            qFatal("the list did not show the month (%d lines)", int(list->count()));
+        if (list->model()->rowCount() != expectedLines || !ProcessUntil([&] { return painted.paints > before; }))
+            qFatal("the list did not show the month (%d lines)", int(list->model()->rowCount()));
         const double t3 = double(clock.nsecsElapsed()) / 1e6;
         if (i == 0)
             continue;
@@ -217,12 +218,12 @@ void CheckQuiet(BenchReport& report, QWidget* window, const QString& name, const
 
 void ReportSteps(BenchReport& report, const QString& name, const QString& size, const StepTimes& t, double l,
                  int records) {
-    report.add({name + QStringLiteral(": read step (ReadMonthTable)"), size, Ms(t.read), Times(t.read / l, "L"),
+    report.add({name + QStringLiteral(": read step (ReadMonthLines)"), size, Ms(t.read), Times(t.read / l, "L"),
                 QStringLiteral("≤ 3 L"), t.read <= 3 * l});
     const double limit = records >= 100000 ? 100 : 16;
     report.add({name + QStringLiteral(": layout step, list filled, first frame"), size, Ms(t.lay + t.frame),
                 Times((t.lay + t.frame) / l, "L"), QStringLiteral("≤ %1 ms").arg(limit), t.lay + t.frame <= limit});
-    report.note(QStringLiteral("%1 %2: layout step %3 (AlignColumns and filling), first frame %4")
+    report.note(QStringLiteral("%1 %2: layout step %3 (layout and the model), first frame %4")
                     .arg(name, size, Ms(t.lay), Ms(t.frame)));
 }
 
@@ -234,11 +235,11 @@ void BenchEntryWindow(BenchReport& report, int records) {
     auto ctx = BenchContext(dir.path(), markers.path());
     auto* window = new A_1(*ctx, [] {});
     window->show();
-    auto* list = window->findChild<QListWidget*>(QStringLiteral("支出清單"));
+    auto* list = window->findChild<QListView*>(QStringLiteral("支出清單"));
     auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
     auto* layOut = window->findChild<QTimer*>(QStringLiteral("自動排列"));
     // The window reads its month on its own timers first, as it does for the user.
-    if (!ProcessUntil([&] { return list->count() == records + 1 && !read->isActive() && !layOut->isActive(); }))
+    if (!ProcessUntil([&] { return list->model()->rowCount() == records + 1 && !read->isActive() && !layOut->isActive(); }))
         qFatal("the entry window did not show its month");
     const StepTimes t = TimeSteps(records >= 100000 ? 7 : 21, read, layOut, list, records + 1);
     ReportSteps(report, QStringLiteral("entry A_1"), size, t, l, records);
@@ -256,11 +257,11 @@ void BenchBrowserWindow(BenchReport& report, int records) {
     auto* window = new A_2(*ctx, [] {});
     window->show();
     auto* files = window->findChild<QListWidget*>(QStringLiteral("檔案清單"));
-    auto* list = window->findChild<QListWidget*>(QStringLiteral("紀錄清單"));
+    auto* list = window->findChild<QListView*>(QStringLiteral("紀錄清單"));
     auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
     auto* layOut = window->findChild<QTimer*>(QStringLiteral("自動排列"));
     files->setCurrentRow(0); // the one month file: a click on it starts the reading
-    if (!ProcessUntil([&] { return list->count() == records + 1 && !read->isActive() && !layOut->isActive(); }))
+    if (!ProcessUntil([&] { return list->model()->rowCount() == records + 1 && !read->isActive() && !layOut->isActive(); }))
         qFatal("the browser did not show its month");
     const StepTimes t = TimeSteps(records >= 100000 ? 7 : 21, read, layOut, list, records + 1);
     ReportSteps(report, QStringLiteral("browser A_2"), size, t, l, records);
@@ -354,11 +355,11 @@ int ChildMemory(int argc, char** argv, const QString& which, int records) {
         window = std::make_unique<A_2>(*ctx, [] {});
     window->show();
     const QString listName = which == u"entry" ? QStringLiteral("支出清單") : QStringLiteral("紀錄清單");
-    auto* list = window->findChild<QListWidget*>(listName);
+    auto* list = window->findChild<QListView*>(listName);
     if (which != u"entry")
         window->findChild<QListWidget*>(QStringLiteral("檔案清單"))->setCurrentRow(0);
     PaintCounter painted(list->viewport());
-    if (!ProcessUntil([&] { return list->count() == records + 1; }))
+    if (!ProcessUntil([&] { return list->model()->rowCount() == records + 1; }))
         return 1;
     const int before = painted.paints;
     ProcessUntil([&] { return painted.paints > before; }, 2000);

@@ -2,6 +2,7 @@
 // delete makes of what was read.
 #include "codec.h"
 #include "fuzz_support.h"
+#include "month_lines.h"
 #include "month_table.h"
 #include "record_store.h"
 
@@ -70,6 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool recordsUndecodable = false;
     store.ReadMonth(Year, Month, &error, &recordsUndecodable);
     FUZZ_CHECK(recordsUndecodable || !direct.undecodable, QString());
+    // The compact month of the lists holds the same cells and lays out the same lines, before the first layout
+    // and after it.
+    MonthLines compact;
+    FUZZ_CHECK(ReadMonthLines(store, Year, Month, compact) == direct.recordCount, QString());
+    FUZZ_CHECK(compact.toTable().rows == direct.rows && compact.undecodable() == direct.undecodable, QString());
+    for (const ShownColumns& shown : {AllColumns, ShownColumns{true, false, true, false, false, true}}) {
+        const MonthLines::Layout layout = compact.layOut(shown);
+        const AlignedLines reference = AlignColumns(direct, direct.recordCount, shown);
+        for (int p = 0; p < compact.lineCount(); ++p)
+            FUZZ_CHECK(compact.line(layout, p) == reference.lines.at(p), QString::number(p));
+    }
     const AlignedLines aligned = AlignColumns(table, table.recordCount);
     FUZZ_CHECK(aligned.lines.size() == records.size() + 1, QString());
 

@@ -1,6 +1,7 @@
 // The browser's side of a month file that another program changes while the window shows it: read again when
 // nothing else is under way, with the same line picked.
 #include "browser_window.h"
+#include "month_list_model.h"
 #include "print_panel.h"
 
 #include <QApplication>
@@ -62,12 +63,12 @@ void A_2::checkShownMonth() {
         });
         return;
     }
-    m_keepRow = 紀錄清單->currentRow();
+    m_keepRow = 紀錄清單->currentIndex().row();
     讀取檔案.start();
 }
 
 void A_2::keepListedRow() {
     const int row = std::exchange(m_keepRow, -1);
-    if (row >= 0 && row < 紀錄清單->count())
-        紀錄清單->setCurrentRow(row);
+    if (row >= 0 && row < m_lines->rowCount())
+        紀錄清單->setCurrentIndex(m_lines->index(row));
 }

@@ -22,4 +22,17 @@ MonthTable RunQuery(const MonthTable& month, int column, const QString& value) {
     return result;
 }
 
-QString QueryButtonText(const QString& value) { return QStringLiteral("查詢 ") + value + QStringLiteral(" 所有記錄"); }
+std::optional<QueryValues> PickQueryValues(const MonthLines& table, int position, int lineCount) {
+    const int row = RowOfPosition(lineCount, position);
+    if (position <= 0 || row < 0 || row >= table.recordCount())
+        return std::nullopt;
+    return QueryValues{table.cell(row, 0), table.cell(row, 1), table.cell(row, 2)};
+}
+
+MonthLines RunQuery(const MonthLines& month, int column, const QString& value) {
+    return month.subset([&](int row) { return WithoutTrailingSpaces(month.cell(row, column)) == value; });
+}
+
+QString QueryButtonText(const QString& value) {
+    return QStringLiteral("查詢 ") + value + QStringLiteral(" 所有記錄");
+}

@@ -8,7 +8,7 @@
 #include "fonts.h"
 #include "frame_box.h"
 #include "kept_drawing.h"
-#include "list_text.h"
+#include "month_list_model.h"
 #include "picture_button.h"
 #include "print_panel.h"
 #include "search_panel.h"
@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,9 +29,9 @@ namespace {
 
 const QColor WindowBlue(142, 171, 255);
 
-QListWidget* MakeList(const QString& name, const QColor& background, const QColor& text, const QFont& font,
-                      QWidget* parent) {
-    auto* list = new QListWidget(parent);
+template <typename List = QListWidget>
+List* MakeList(const QString& name, const QColor& background, const QColor& text, const QFont& font, QWidget* parent) {
+    auto* list = new List(parent);
     list->setObjectName(name);
     list->setFont(font);
     list->setUniformItemSizes(true);
@@ -71,7 +73,7 @@ const QList<QPair<int, QColor>> FrameOutlines = {
 
 A_2::A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_showMenu(std::move(showMenu)), m_store(ctx.programFolder, *ctx.fileFaults) {
-    FillMonthTable({}, m_query);
+    FillMonthLines({}, m_query);
     buildControls();
     buildQueryPanel();
     buildTimers();
@@ -102,8 +104,12 @@ void A_2::buildControls() {
         顯示選項[k] = box;
     }
 
-    紀錄清單 =
-        MakeList(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185), FaceFont(MingLiU, 9), this);
+    紀錄清單 = MakeList<QListView>(QStringLiteral("紀錄清單"), QColor(212, 255, 212), QColor(0, 122, 185),
+                                   FaceFont(MingLiU, 9), this);
+    紀錄清單->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The lines are made as the view asks for them: with uniform sizes only those on screen.
+    m_lines = new MonthListModel(紀錄清單);
+    紀錄清單->setModel(m_lines);
     // Drawn in cells, so that the columns stay in line whatever the glyph widths; it scrolls sideways over at least
     // a fixed width, and over a wider line as a whole (uniform sizes: only the first line, the header, is measured).
     紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單, HorizontalExtent));
@@ -188,12 +194,12 @@ void A_2::connectControls() {
         if (!檔案清單->selectedItems().isEmpty())
             檔案清單_Click();
     });
-    connect(紀錄清單, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { 紀錄清單_Click(紀錄清單->row(item)); });
-    connect(紀錄清單, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = 紀錄清單->selectedItems();
+    connect(紀錄清單, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { 紀錄清單_Click(index.row()); });
+    connect(紀錄清單->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = 紀錄清單->selectionModel()->selectedIndexes();
         if (!selected.isEmpty())
-            紀錄清單_Click(紀錄清單->row(selected.first()));
+            紀錄清單_Click(selected.first().row());
     });
     for (QCheckBox* box : 顯示選項)
         connect(box, &QCheckBox::toggled, this, &A_2::顯示選項_Click);
@@ -287,10 +293,10 @@ void A_2::讀取檔案_Timer() {
             MessageIcon::Exclamation);
         return;
     }
-    MonthTable table;
+    MonthLines table;
     FileError error;
     FileStamp stamp;
-    ReadMonthTable(m_store, entry.yearText, entry.monthText, table, &error, &stamp);
+    ReadMonthLines(m_store, entry.yearText, entry.monthText, table, &error, &stamp);
     if (error) {
         m_selectAfterLayout = {};
         m_ctx.box().tell(QStringLiteral("問題提示"),
@@ -298,7 +304,7 @@ void A_2::讀取檔案_Timer() {
                          MessageIcon::Exclamation);
         return;
     }
-    m_undecodableNotice.afterReading(m_ctx.box(), entry.yearText, entry.monthText, table.undecodable);
+    m_undecodableNotice.afterReading(m_ctx.box(), entry.yearText, entry.monthText, table.undecodable());
     m_month = std::move(table);
     m_monthRead = true;
     m_shownPath = m_store.MonthFilePath(entry.yearText, entry.monthText);
@@ -311,24 +317,25 @@ void A_2::自動排列_Timer() {
     // Before any month has been read there is nothing to lay out: the list stays empty and 列印 disabled.
     if (!m_monthRead)
         return;
-    showLines(AlignColumns(m_month, m_month.recordCount, tickedColumns()).lines);
+    showTable(m_month);
     m_listedTable = m_month;
     m_listShowsQuery = false;
     列印->setEnabled(true);
     const PendingSelection pending = std::exchange(m_selectAfterLayout, {});
     if (pending.record >= 0 && pending.row == 檔案清單->currentRow()) {
-        const int position = 紀錄清單->count() - 1 - pending.record;
+        const int count = m_lines->rowCount();
+        const int position = count - 1 - pending.record;
         // The file may have lost records since the search: then nothing is selected.
-        if (position >= 1 && position < 紀錄清單->count()) {
-            紀錄清單->setCurrentRow(position);
-            紀錄清單->scrollToItem(紀錄清單->item(position), QAbstractItemView::PositionAtCenter);
+        if (position >= 1 && position < count) {
+            紀錄清單->setCurrentIndex(m_lines->index(position));
+            紀錄清單->scrollTo(m_lines->index(position), QAbstractItemView::PositionAtCenter);
         }
     }
     keepListedRow();
 }
 
 void A_2::陣列自動排列_Timer() {
-    showLines(AlignColumns(m_query, m_query.recordCount, tickedColumns()).lines);
+    showTable(m_query);
     m_listedTable = m_query;
     m_listShowsQuery = true;
 }
@@ -345,7 +352,7 @@ void A_2::紀錄清單_Click(int position) {
     // With the query panel open the buttons keep the values they name.
     if (!查詢視窗->isHidden() || position < 0)
         return;
-    const std::optional<QueryValues> values = PickQueryValues(m_listedTable, position, 紀錄清單->count());
+    const std::optional<QueryValues> values = PickQueryValues(m_listedTable, position, m_lines->rowCount());
     查詢->setEnabled(values.has_value());
     if (values)
         m_values = *values;
@@ -404,7 +411,7 @@ void A_2::轉至Excel_MouseUp() {
         return;
     }
     const QString title = QStringLiteral("載入完成 提示");
-    if (m_month.recordCount == 0) {
+    if (m_month.recordCount() == 0) {
         m_ctx.box().tell(title, QStringLiteral("清單中查無顯示資料無法將記憶載入 Excel 中"), MessageIcon::Exclamation);
         return;
     }
@@ -429,15 +436,15 @@ ShownColumns A_2::tickedColumns() const {
     return shown;
 }
 
-void A_2::showLines(const QStringList& lines) {
-    紀錄清單->clear();
-    紀錄清單->addItems(lines);
+void A_2::showTable(MonthLines& table) {
+    const MonthLines::Layout layout = table.layOut(tickedColumns());
+    m_lines->showMonth(table, layout);
 }
 
 QStringList A_2::listedLines() const {
     if (搜尋視窗->isVisible())
         return 搜尋視窗->lines();
-    return ListLines(紀錄清單);
+    return m_lines->lines();
 }
 
 void A_2::mouseMoveEvent(QMouseEvent* event) {

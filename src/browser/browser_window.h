@@ -2,6 +2,7 @@
 
 #include "browser_query.h"
 #include "month_files.h"
+#include "month_lines.h"
 #include "month_table.h"
 #include "record_store.h"
 #include "undecodable_notice.h"
@@ -13,12 +14,14 @@
 
 struct AppContext;
 class KeptDrawing;
+class MonthListModel;
 class PictureButton;
 class PrintPanel;
 struct PrintPanelPlaces;
 class QCheckBox;
 class QFileSystemWatcher;
 class QGroupBox;
+class QListView;
 class QListWidget;
 class QPushButton;
 class SearchPanel;
@@ -64,7 +67,7 @@ private:
     void 開啟搜尋結果(const SearchHit& hit);
 
     ShownColumns tickedColumns() const;
-    void showLines(const QStringList& lines);
+    void showTable(MonthLines& table);
     QStringList listedLines() const;
 
     // A month file changed by another program while shown (browser_files.cpp).
@@ -78,9 +81,9 @@ private:
     RecordStore m_store;
     UndecodableNotice m_undecodableNotice;
     QList<MonthEntry> m_entries;
-    MonthTable m_month;       // MonthTable: the month chosen in 檔案清單
-    MonthTable m_listedTable; // the table the record list last showed: what a click on one of its lines picks from
-    MonthTable m_query;       // QueryTable: the result of the last query
+    MonthLines m_month;       // MonthTable: the month chosen in 檔案清單
+    MonthLines m_listedTable; // the table the record list last showed: what a click on one of its lines picks from
+    MonthLines m_query;       // QueryTable: the result of the last query
     bool m_monthRead = false;
     bool m_listShowsQuery = false;
     // QueryValues: the day, category and content of the record line last clicked, offered by the query buttons.
@@ -93,7 +96,8 @@ private:
 
     QListWidget* 檔案清單 = nullptr;
     std::array<QCheckBox*, MonthTable::ColumnCount> 顯示選項{};
-    QListWidget* 紀錄清單 = nullptr;
+    QListView* 紀錄清單 = nullptr;
+    MonthListModel* m_lines = nullptr; // the lines of 紀錄清單
     PictureButton* 轉至Excel = nullptr;
     PictureButton* 視窗縮小 = nullptr;
     PictureButton* 離開功能 = nullptr;

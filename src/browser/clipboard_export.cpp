@@ -23,3 +23,11 @@ QString ExportText(const MonthTable& month, const ShownColumns& shown) {
         AppendLine(text, month.rows.at(r), shown);
     return text;
 }
+
+QString ExportText(const MonthLines& month, const ShownColumns& shown) {
+    QString text;
+    AppendLine(text, MonthTable::titleRow(), shown);
+    for (int r = month.recordCount() - 1; r >= 0; --r)
+        AppendLine(text, month.row(r), shown);
+    return text;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "month_lines.h"
 #include "month_table.h"
 
 #include <QString>
@@ -8,3 +9,4 @@
 // file first, only the ticked columns. A tab follows every cell of columns 0 to 4; the running total never has
 // one after it. Every line ends with CR LF. Cells go in as they are, without quoting.
 QString ExportText(const MonthTable& month, const ShownColumns& shown);
+QString ExportText(const MonthLines& month, const ShownColumns& shown);

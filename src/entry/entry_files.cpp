@@ -6,6 +6,7 @@
 #include "entry_window.h"
 #include "keypad.h"
 #include "month_list.h"
+#include "month_list_model.h"
 #include "picture_button.h"
 #include "print_panel.h"
 
@@ -13,7 +14,7 @@
 #include <QComboBox>
 #include <QFileSystemWatcher>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
@@ -102,9 +103,9 @@ bool A_1::editPending() const {
     const std::array<QString, 5> boxes = {日->currentText(), 開支選項->分類內容->text(), 支出內容->text(),
                                           支出金額->text(), 備註內容->text()};
     const int row = 支出顯示->selectedRecord;
-    if (支出顯示->recordLineSelected() && row >= 0 && row < 支出顯示->table.recordCount) {
+    if (支出顯示->recordLineSelected() && row >= 0 && row < 支出顯示->table.recordCount()) {
         // A line picked and left as it is can be picked again after the reading.
-        const MonthTable::Row& cells = 支出顯示->table.rows[row];
+        const MonthTable::Row cells = 支出顯示->table.row(row);
         for (size_t k = 0; k < boxes.size(); ++k)
             if (boxes[k] != cells[k])
                 return true;
@@ -144,10 +145,10 @@ void A_1::checkShownFiles() {
     if (monthChanged) {
         m_keepRow = -1;
         const int row = 支出顯示->selectedRecord;
-        if (支出顯示->recordLineSelected() && row >= 0 && row < 支出顯示->table.recordCount) {
+        if (支出顯示->recordLineSelected() && row >= 0 && row < 支出顯示->table.recordCount()) {
             m_keepRow = row;
             for (size_t k = 0; k < m_keepCells.size(); ++k)
-                m_keepCells[k] = 支出顯示->table.rows[row][k];
+                m_keepCells[k] = 支出顯示->table.cell(row, int(k));
         }
         讀取檔案.start();
     }
@@ -174,15 +175,15 @@ void A_1::reselectAfterReading() {
     if (keptRow < 0)
         return;
     // The same record, the one nearest its old row when the month holds it more than once.
-    const MonthTable& table = 支出顯示->table;
+    const MonthLines& table = 支出顯示->table;
     int best = -1;
-    for (int row = 0; row < table.recordCount; ++row) {
+    for (int row = 0; row < table.recordCount(); ++row) {
         bool same = true;
         for (size_t k = 0; k < m_keepCells.size() && same; ++k)
-            same = table.rows[row][k] == m_keepCells[k];
+            same = table.cell(row, int(k)) == m_keepCells[k];
         if (same && (best < 0 || std::abs(row - keptRow) < std::abs(best - keptRow)))
             best = row;
     }
     if (best >= 0)
-        支出顯示->支出清單->setCurrentRow(支出顯示->lineCount() - best - 1);
+        支出顯示->支出清單->setCurrentIndex(支出顯示->lineModel->index(支出顯示->lineCount() - best - 1));
 }

@@ -146,4 +146,13 @@ QList<ExpenseRecord> RecordsOf(const MonthTable& table) {
     return records;
 }
 
+QList<ExpenseRecord> RecordsOf(const MonthLines& table) {
+    QList<ExpenseRecord> records = table.records();
+    for (ExpenseRecord& record : records) {
+        for (QString* field : {&record.day, &record.category, &record.content, &record.amount, &record.remark})
+            field->truncate(WithoutTrailingSpaces(*field).size());
+    }
+    return records;
+}
+
 } // namespace EntryRules

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "month_lines.h"
 #include "month_table.h"
 #include "numbers.h"
 #include "record_store.h"
@@ -63,5 +64,6 @@ bool CanMoveDown(int position, int lineCount);
 
 // The records of rows 0..recordCount-1, in file order, without trailing spaces in any field.
 QList<ExpenseRecord> RecordsOf(const MonthTable& table);
+QList<ExpenseRecord> RecordsOf(const MonthLines& table);
 
 } // namespace EntryRules

@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -371,7 +373,8 @@ void A_1::connectControls() {
             importInvoiceFile(urls.first().toLocalFile());
         return true;
     });
-    connect(支出顯示->支出清單, &QListWidget::itemSelectionChanged, this, [this] { 支出清單_Click(); });
+    connect(支出顯示->支出清單->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { 支出清單_Click(); });
     // Only the bare background drags: not a panel, a picture or a disabled control whose press reaches the window.
     EnableDragging(this);
     // A click on the line already selected changes no selection, yet it is a click in the list all the same.

@@ -8,7 +8,7 @@
 #include "entry_window.h"
 #include "fonts.h"
 #include "keypad.h"
-#include "list_text.h"
+#include "month_list_model.h"
 #include "picture_button.h"
 #include "twips.h"
 #include "window_frame.h"
@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -24,11 +25,15 @@ MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支�
     setFont(FaceFont(PMingLiU, 11.25));
     setGeometry(TwipsRect(3240, 480, 8295, 7815));
 
-    支出清單 = new QListWidget(this);
+    支出清單 = new QListView(this);
     支出清單->setObjectName(QStringLiteral("支出清單"));
     支出清單->setGeometry(TwipsRect(120, 300, 8055, 7035));
     支出清單->setSelectionMode(QAbstractItemView::SingleSelection);
+    支出清單->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One height for every line: the view then asks only for the lines on screen.
     支出清單->setUniformItemSizes(true);
+    lineModel = new MonthListModel(支出清單);
+    支出清單->setModel(lineModel);
     支出清單->setFont(FaceFont(MingLiU, 11.25));
     // Drawn in cells, so that the columns stay in line whatever the glyph widths of the face.
     支出清單->setItemDelegate(new CellLineDelegate(支出清單));
@@ -45,14 +50,15 @@ MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支�
 }
 
 void MonthListFrame::showNoneFound(const QString& yearText, const QString& monthText) {
-    支出清單->clear();
-    支出清單->addItem(EntryRules::NoneFoundLine(yearText, monthText));
+    // The month shown before is let go with its lines.
+    table = MonthLines();
+    lineModel->showText({EntryRules::NoneFoundLine(yearText, monthText)});
     setTitle(QStringLiteral("支出清單"));
     // The total of the month shown before would stand under a month that has no lines.
     setTotal(EntryRules::TotalCaption(Currency()));
 }
 
-void MonthListFrame::setRead(MonthTable read, const QString& yearText, const QString& monthText,
+void MonthListFrame::setRead(MonthLines read, const QString& yearText, const QString& monthText,
                              const FileStamp& readStamp) {
     m_read = std::move(read);
     m_readStamp = readStamp;
@@ -62,40 +68,31 @@ void MonthListFrame::setRead(MonthTable read, const QString& yearText, const QSt
 
 void MonthListFrame::layOut() {
     table = std::move(m_read);
-    m_read = MonthTable();
+    m_read = MonthLines();
     shownYear = m_readYear;
     shownMonth = m_readMonth;
     stamp = m_readStamp;
-    if (table.rows.isEmpty())
-        table.rows.append(MonthTable::titleRow());
-    const AlignedLines aligned = AlignColumns(table, table.recordCount);
-    支出清單->clear();
-    支出清單->addItems(aligned.lines);
-    setTotal(EntryRules::TotalCaption(EntryRules::MonthTotal(table)));
+    const MonthLines::Layout layout = table.layOut();
+    lineModel->showMonth(table, layout);
+    setTotal(EntryRules::TotalCaption(table.total()));
     setTitle(EntryRules::ListFrameCaption(shownYear, shownMonth));
 }
 
 int MonthListFrame::position() const {
-    const auto selected = 支出清單->selectedItems();
-    return selected.isEmpty() ? -1 : 支出清單->row(selected.first());
+    const QModelIndexList selected = 支出清單->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int MonthListFrame::lineCount() const {
-    return 支出清單->count();
+    return lineModel->rowCount();
 }
 
 QStringList MonthListFrame::lines() const {
-    return ListLines(支出清單);
+    return lineModel->lines();
 }
 
 void MonthListFrame::swapLines(int first, int second) {
-    QListWidgetItem* a = 支出清單->item(first);
-    QListWidgetItem* b = 支出清單->item(second);
-    if (!a || !b)
-        return;
-    const QString text = a->text();
-    a->setText(b->text());
-    b->setText(text);
+    lineModel->swapLines(first, second);
 }
 
 void MonthListFrame::setTotal(const QString& caption) {
@@ -149,13 +146,13 @@ void A_1::讀取檔案_Timer() {
         watchShownFiles();
         return;
     }
-    MonthTable table;
+    MonthLines table;
     FileError error;
-    ReadMonthTable(m_store, year, month, table, &error, &m_readStamp);
+    ReadMonthLines(m_store, year, month, table, &error, &m_readStamp);
     watchShownFiles();
     if (error)
         m_ctx.box().tell(QString(), QStringLiteral("無法讀取支出記錄檔。\n") + error.message, MessageIcon::Critical);
-    m_undecodableNotice.afterReading(m_ctx.box(), year, month, table.undecodable);
+    m_undecodableNotice.afterReading(m_ctx.box(), year, month, table.undecodable());
     支出顯示->setRead(std::move(table), year, month, m_readStamp);
     自動排列.start();
 }
@@ -174,7 +171,7 @@ void A_1::支出清單_Click() {
     const int position = 支出顯示->position();
     const int lines = 支出顯示->lineCount();
     const int row = RowOfPosition(lines, position);
-    if (position > 0 && row >= 0 && row < 支出顯示->table.recordCount) {
+    if (position > 0 && row >= 0 && row < 支出顯示->table.recordCount()) {
         if (!功能選擇[1]->isChecked())
             功能選擇[1]->setChecked(true);
         setEntryFramesEnabled(true);
@@ -182,7 +179,7 @@ void A_1::支出清單_Click() {
         刪除->setEnabled(true);
         enableLineMoves();
         支出顯示->selectedRecord = row;
-        const MonthTable::Row cells = 支出顯示->table.rows[row];
+        const MonthTable::Row cells = 支出顯示->table.row(row);
         SetDateText(日, cells[0]);
         SetWholeText(支出內容, cells[2]);
         SetWholeText(開支選項->分類內容, cells[1]);
@@ -201,11 +198,11 @@ void A_1::enableLineMoves() {
 }
 
 void A_1::修改_Click() {
-    MonthTable& table = 支出顯示->table;
+    MonthLines& table = 支出顯示->table;
     const int row = 支出顯示->selectedRecord;
-    if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount)
+    if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount())
         return;
-    const MonthTable::Row& old = table.rows[row];
+    const MonthTable::Row old = table.row(row);
     const std::array<QString, 5> oldValues = {old[0], old[1], old[2], old[3], old[4]};
     const std::array<QString, 5> newValues = {日->currentText(), 開支選項->分類內容->text(), 支出內容->text(),
                                               支出金額->text(), 備註內容->text()};
@@ -222,29 +219,33 @@ void A_1::修改_Click() {
     if (!m_ctx.box().askYesNo(QStringLiteral("修改資料"), EntryRules::ModifyConfirmation(oldValues, newValues),
                               MessageIcon::Exclamation))
         return;
-    MonthTable changed = table;
-    for (int k = 0; k < 5; ++k)
-        changed.rows[row][size_t(k)] = newValues[size_t(k)];
-    if (const FileError error =
-            m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, EntryRules::RecordsOf(changed), &edit)) {
+    QList<ExpenseRecord> changed = EntryRules::RecordsOf(table);
+    ExpenseRecord& record = changed[row];
+    for (auto [field, value] : {std::pair{&record.day, 0},
+                                {&record.category, 1},
+                                {&record.content, 2},
+                                {&record.amount, 3},
+                                {&record.remark, 4}})
+        *field = newValues[size_t(value)];
+    if (const FileError error = m_store.RewriteMonth(支出顯示->shownYear, 支出顯示->shownMonth, changed, &edit)) {
         tellWriteFailure(QStringLiteral("這筆修改沒有存檔"), error.message);
         afterRefusedWrite(error);
         return;
     }
     monthWritten(stepName, edit);
-    table = std::move(changed);
+    FillMonthLines(changed, table);
     讀取檔案.start();
 }
 
 void A_1::刪除_Click() {
-    const MonthTable& table = 支出顯示->table;
+    const MonthLines& table = 支出顯示->table;
     const int row = 支出顯示->selectedRecord;
-    if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount)
+    if (!支出顯示->recordLineSelected() || row < 0 || row >= table.recordCount())
         return;
     FileEdit edit;
     edit.expected = 支出顯示->stamp;
-    const QString stepName = QStringLiteral("刪除 %1 %2").arg(table.rows[row][0], table.rows[row][2]);
-    if (!m_ctx.box().askYesNo(QStringLiteral("刪除資料"), EntryRules::DeleteLineQuestion(table.rows[row][2]),
+    const QString stepName = QStringLiteral("刪除 %1 %2").arg(table.cell(row, 0), table.cell(row, 2));
+    if (!m_ctx.box().askYesNo(QStringLiteral("刪除資料"), EntryRules::DeleteLineQuestion(table.cell(row, 2)),
                               MessageIcon::Exclamation))
         return;
     if (const FileError error = m_store.DeleteRecordAt(支出顯示->shownYear, 支出顯示->shownMonth, row, &edit)) {
@@ -269,19 +270,18 @@ void A_1::moveSelected(int step) {
     const int row = 支出顯示->selectedRecord;
     // The list shows the newest record first: a line that goes up trades places with the next record of the table.
     const int other = row - step;
-    MonthTable& table = 支出顯示->table;
+    MonthLines& table = 支出顯示->table;
     // The title line never moves, and the top record line has nothing above it but the title.
     const bool movable =
         step < 0 ? EntryRules::CanMoveUp(position) : EntryRules::CanMoveDown(position, 支出顯示->lineCount());
-    if (!movable || row < 0 || other < 0 || row >= table.recordCount || other >= table.recordCount)
+    if (!movable || row < 0 || other < 0 || row >= table.recordCount() || other >= table.recordCount())
         return;
     m_moveName =
         QStringLiteral("%1 %2 %3")
-            .arg(step < 0 ? QStringLiteral("上移") : QStringLiteral("下移"), table.rows[row][0], table.rows[row][2]);
+            .arg(step < 0 ? QStringLiteral("上移") : QStringLiteral("下移"), table.cell(row, 0), table.cell(row, 2));
     支出顯示->swapLines(position, position + step);
-    for (int k = 0; k < 5; ++k)
-        std::swap(table.rows[row][size_t(k)], table.rows[other][size_t(k)]);
-    支出顯示->支出清單->setCurrentRow(position + step);
+    table.swapRecords(row, other);
+    支出顯示->支出清單->setCurrentIndex(支出顯示->lineModel->index(position + step));
     修上->setEnabled(false);
     修下->setEnabled(false);
     儲存支出.start();
@@ -289,7 +289,7 @@ void A_1::moveSelected(int step) {
 
 void A_1::儲存支出_Timer() {
     儲存支出.stop();
-    const MonthTable& table = 支出顯示->table;
+    const MonthLines& table = 支出顯示->table;
     FileEdit edit;
     edit.expected = 支出顯示->stamp;
     if (const FileError error =

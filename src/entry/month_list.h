@@ -2,12 +2,14 @@
 
 #include "entry_widgets.h"
 #include "frame_box.h"
+#include "month_lines.h"
 #include "month_table.h"
 
 #include <QStringList>
 
 class QLabel;
-class QListWidget;
+class MonthListModel;
+class QListView;
 
 // 支出顯示: the month list 支出清單, newest line first under the title line, and the month's total 花費共計.
 // The table, the list lines and the shown month change together, at the layout, so that a line always refers to
@@ -19,7 +21,7 @@ public:
     // The month file was not found: a single line, no record line.
     void showNoneFound(const QString& yearText, const QString& monthText);
     // The month as read; shown by the next layOut().
-    void setRead(MonthTable table, const QString& yearText, const QString& monthText, const FileStamp& stamp = {});
+    void setRead(MonthLines table, const QString& yearText, const QString& monthText, const FileStamp& stamp = {});
     void layOut();
 
     // The selected list position, -1 when nothing is selected.
@@ -35,10 +37,11 @@ public:
     // The heights of the 600-pixel screen.
     void useShortScreen();
 
-    QListWidget* 支出清單 = nullptr;
+    QListView* 支出清單 = nullptr;
+    MonthListModel* lineModel = nullptr; // the lines of 支出清單
     QLabel* 花費共計 = nullptr;
 
-    MonthTable table;
+    MonthLines table;
     // ShownMonth: the year and month texts the table was read with; the list's lines belong to that month file.
     QString shownYear, shownMonth;
     // What was read of that month file: a rewrite from the table goes through only while the file still holds it.
@@ -50,7 +53,7 @@ private:
     void setTotal(const QString& caption);
     void placeTotal();
 
-    MonthTable m_read;
+    MonthLines m_read;
     QString m_readYear, m_readMonth;
     FileStamp m_readStamp;
 };

@@ -6,9 +6,11 @@
 #include "record_format.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -61,6 +63,46 @@ private:
     std::unordered_multimap<size_t, int> m_byHash;
     std::vector<int> m_rowToName;
 };
+
+// The row of a category field read straight from the bytes of a month in code page 950. Each distinct byte form
+// is decoded and looked up once and then found by its bytes, so that a record costs one hash look-up and no
+// string; the text decides, as for a decoded file, so that two byte forms of one character find the same row.
+class ByteNameIndex {
+public:
+    explicit ByteNameIndex(const NameIndex& names) : m_names(names) {}
+
+    int find(QByteArrayView bytes) {
+        // A key over the bytes in place: no copy for a look-up.
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (const auto found = m_known.constFind(key); found != m_known.constEnd())
+            return *found;
+        const int name = m_names.find(DecodeCp950(bytes));
+        m_known.insert(QByteArray(bytes.data(), bytes.size()), name);
+        return name;
+    }
+
+private:
+    const NameIndex& m_names;
+    QHash<QByteArray, int> m_known;
+};
+
+// The amount of a field in code page 950: read from its bytes when they are all single-byte (the usual digits),
+// else from its decoded text.
+double AmountFromBytes(QByteArrayView bytes) {
+    constexpr qsizetype Short = 64;
+    char16_t text[Short];
+    if (bytes.size() <= Short) {
+        bool plain = true;
+        for (qsizetype i = 0; i < bytes.size() && plain; ++i) {
+            const auto b = std::uint8_t(bytes[i]);
+            plain = b < 0x80;
+            text[i] = char16_t(b);
+        }
+        if (plain)
+            return NumberFromText(QStringView(text, bytes.size()));
+    }
+    return NumberFromText(DecodeCp950(bytes));
+}
 
 } // namespace
 
@@ -124,6 +166,7 @@ double RoundToShownDigits(double value) {
 bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>& yearMonths, int lastMonth,
              const QStringList& names, YearTotals* totals, FileError* error) {
     const NameIndex index(names);
+    ByteNameIndex byteNames(index);
     // sums[name][month - 1]; a name that nothing was added to stays 0 and shows "0".
     std::vector<std::array<double, 12>> sums(size_t(index.distinctCount()), std::array<double, 12>{});
     qsizetype recordsRead = 0;
@@ -141,17 +184,28 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
                 *error = readError;
             return false;
         }
-        const QString text = DecodeDataFile(bytes);
-        // The category and the amount as views into the text: no string is made for a record.
-        FieldReader reader(text);
-        WalkRecords<4>(reader, std::identity(), [&](std::array<QStringView, 4>&& fields) {
-            ++recordsRead;
-            const int name = index.find(fields[1]);
-            if (name < 0)
-                return;
+        const auto add = [&](int name, double amount) {
             double& cell = sums[size_t(name)][size_t(month - 1)];
-            cell = RoundToShownDigits(cell + NumberFromText(fields[3]));
-        });
+            cell = RoundToShownDigits(cell + amount);
+        };
+        // The category and the amount as views into the file: no string is made for a record. The program's own
+        // files are walked in their bytes, in one pass; a file saved in another encoding is decoded whole first.
+        if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
+            ByteFieldReader reader(bytes);
+            WalkRecords<4>(reader, std::identity(), [&](std::array<QByteArrayView, 4>&& fields) {
+                ++recordsRead;
+                if (const int name = byteNames.find(fields[1]); name >= 0)
+                    add(name, AmountFromBytes(fields[3]));
+            });
+        } else {
+            const QString text = DecodeDataFile(bytes);
+            FieldReader reader(text);
+            WalkRecords<4>(reader, std::identity(), [&](std::array<QStringView, 4>&& fields) {
+                ++recordsRead;
+                if (const int name = index.find(fields[1]); name >= 0)
+                    add(name, NumberFromText(fields[3]));
+            });
+        }
     }
 
     YearTotals result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QStringList>
 
@@ -9,5 +10,18 @@ inline QStringList ListLines(const QListWidget* list) {
     lines.reserve(list->count());
     for (int i = 0; i < list->count(); ++i)
         lines.append(list->item(i)->text());
+    return lines;
+}
+
+// The same for a view on a model: the lines as the view shows them.
+inline QStringList ListLines(const QAbstractItemView* view) {
+    QStringList lines;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return lines;
+    const int count = model->rowCount();
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines.append(model->index(i, 0).data().toString());
     return lines;
 }

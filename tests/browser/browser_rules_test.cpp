@@ -46,6 +46,7 @@ private slots:
     void queriesMatchExactly();
     void queryTableHasRunningTotalsOfItsOwn();
     void exportCopiesCellsAsTheyAre();
+    void theCompactMonthAnswersAsTheTable();
 };
 
 void BrowserRulesTest::listsMonthFilesInCalendarOrder_data() {
@@ -148,6 +149,33 @@ void BrowserRulesTest::exportCopiesCellsAsTheyAre() {
                                          u"2日\tc\ty\t-2\t\t\r\n"
                                          u"1日\ta\tb\tx\t5\tr\t\r\n"_qs);
     QCOMPARE(ExportText(month, {false, false, false, true, false, true}), u"金額\t累積花費\r\n-2\t3\r\n5\t5\r\n"_qs);
+}
+
+// What the browser shows is the compact month: its picks, queries and copies are the table's, before the month is
+// laid out (cells as read) and after (without their trailing spaces).
+void BrowserRulesTest::theCompactMonthAnswersAsTheTable() {
+    const QList<ExpenseRecord> records = {
+        Record(u"1日"_qs, u"Food "_qs, u"a  "_qs, u"1.5"_qs, u"r "_qs), Record(u"2日"_qs, u"food"_qs, u"b"_qs, u"2"_qs),
+        Record(u"1日"_qs, u"Food"_qs, u"a\tb"_qs, u"abc"_qs), Record(u"7日"_qs, u"類別"_qs, u"開支內容"_qs, u"5"_qs)};
+    MonthTable table = Month(records);
+    MonthLines month;
+    FillMonthLines(records, month);
+    const QList<ShownColumns> shownSets = {AllColumns, {true, false, true, false, true, false}, {}};
+    for (const bool laidOut : {false, true}) {
+        if (laidOut) {
+            AlignColumns(table, table.recordCount);
+            month.layOut();
+        }
+        for (int position = -1; position <= table.recordCount + 1; ++position)
+            QCOMPARE(PickQueryValues(month, position, month.lineCount()),
+                     PickQueryValues(table, position, table.recordCount + 1));
+        for (const auto& [column, value] : {std::pair{0, u"1日"_qs}, {1, u"Food"_qs}, {2, u"a"_qs}, {2, u"x"_qs}}) {
+            const MonthLines found = RunQuery(month, column, value);
+            QCOMPARE(found.toTable().rows, RunQuery(table, column, value).rows);
+        }
+        for (const ShownColumns& shown : shownSets)
+            QCOMPARE(ExportText(month, shown), ExportText(table, shown));
+    }
 }
 
 QTEST_GUILESS_MAIN(BrowserRulesTest)

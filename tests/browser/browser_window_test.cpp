@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -119,7 +120,9 @@ private:
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    QListWidget* records() { return child<QListWidget>(u"紀錄清單"_qs); }
+    QListView* records() { return child<QListView>(u"紀錄清單"_qs); }
+    int recordLineCount() { return records()->model()->rowCount(); }
+    QString recordLine(int position) { return records()->model()->index(position, 0).data().toString(); }
     QListWidget* files() { return child<QListWidget>(u"檔案清單"_qs); }
     QAbstractButton* button(const QString& name) { return child<QAbstractButton>(name); }
     QTimer* timer(const QString& name) { return child<QTimer>(name); }
@@ -156,8 +159,8 @@ void BrowserWindowTest::cleanup() {
 
 QStringList BrowserWindowTest::lines() {
     QStringList texts;
-    for (int i = 0; i < records()->count(); ++i)
-        texts << records()->item(i)->text();
+    for (int i = 0; i < recordLineCount(); ++i)
+        texts << recordLine(i);
     return texts;
 }
 
@@ -194,8 +197,8 @@ bool BrowserWindowTest::waitForLayout(const QString& timerName) {
 }
 
 void BrowserWindowTest::clickLine(int position) {
-    QListWidget* list = records();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(position)).center());
+    QListView* list = records();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(position, 0)).center());
 }
 
 void BrowserWindowTest::setColumns(const QList<int>& ticked) {
@@ -282,7 +285,7 @@ void BrowserWindowTest::listsTheMonthFiles() {
         listed << files()->item(i)->text();
     QCOMPARE(listed, (QStringList{u"2012年3月份支出記錄"_qs, u"2013年1月份支出記錄"_qs}));
     QVERIFY(m_test->messages().asked.isEmpty());
-    QVERIFY(records()->count() == 0);
+    QVERIFY(recordLineCount() == 0);
 }
 
 void BrowserWindowTest::saysWhenThereIsNoMonthFile() {
@@ -297,7 +300,7 @@ void BrowserWindowTest::saysWhenThereIsNoMonthFile() {
     QCOMPARE(asked.buttons, MessageButtons::Ok);
     QVERIFY(m_window->isVisible());
     QCOMPARE(files()->count(), 0);
-    QCOMPARE(records()->count(), 0);
+    QCOMPARE(recordLineCount(), 0);
 }
 
 void BrowserWindowTest::showsTheChosenMonthAfterTwoSteps() {
@@ -402,7 +405,7 @@ void BrowserWindowTest::readsAgainAMonthThatAnotherProgramChanged() {
     QTRY_COMPARE(lines().size(), 4);
     QTRY_VERIFY(!timer(u"自動排列"_qs)->isActive());
     QVERIFY(lines()[1].contains(u"Taxi"_qs));
-    QCOMPARE(records()->currentRow(), 1); // the line picked stays picked
+    QCOMPARE(records()->currentIndex().row(), 1); // the line picked stays picked
     QVERIFY(button(u"查詢"_qs)->isEnabled());
 
     // While a query is open the list stays as it is; closing the panel reads the month as ever.
@@ -703,7 +706,7 @@ void BrowserWindowTest::exportsNothingBeforeAMonthIsChosen() {
     // A column box before any month: nothing to lay out, 列印 stays disabled.
     setColumns({0});
     QTRY_VERIFY(!timer(u"自動排列"_qs)->isActive());
-    QCOMPARE(records()->count(), 0);
+    QCOMPARE(recordLineCount(), 0);
     QVERIFY(!button(u"列印"_qs)->isEnabled());
 }
 
@@ -740,18 +743,18 @@ void BrowserWindowTest::bigMonthsAndBigResultsAreShownWhole() {
     writeMonth(u"2026年12月份支出記錄"_qs, month);
     open();
     QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
-    QCOMPARE(records()->count(), 2501);
-    QVERIFY(records()->item(1)->text().contains(u"item 2499"_qs));
-    QVERIFY(records()->item(1)->text().trimmed().endsWith(u"2500"_qs));
-    QVERIFY(records()->item(2500)->text().contains(u"item 0 "_qs));
+    QCOMPARE(recordLineCount(), 2501);
+    QVERIFY(recordLine(1).contains(u"item 2499"_qs));
+    QVERIFY(recordLine(1).trimmed().endsWith(u"2500"_qs));
+    QVERIFY(recordLine(2500).contains(u"item 0 "_qs));
 
     clickLine(1);
     button(u"查詢"_qs)->click();
     QVERIFY(query(u"查詢日期"_qs));
-    QCOMPARE(records()->count(), 2501);
+    QCOMPARE(recordLineCount(), 2501);
     QVERIFY(query(u"查詢所有記錄"_qs)); // 餐費: every second record
-    QCOMPARE(records()->count(), 1251);
-    QVERIFY(records()->item(1)->text().trimmed().endsWith(u"1250"_qs));
+    QCOMPARE(recordLineCount(), 1251);
+    QVERIFY(recordLine(1).trimmed().endsWith(u"1250"_qs));
 }
 
 // A month file that is one line of 10 MB is shown as quickly as any: its lines are painted for what is in view, and
@@ -766,7 +769,7 @@ void BrowserWindowTest::aMonthOfOneHugeLineShowsAtOnce() {
     open();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QVERIFY(chooseMonth(u"2026年12月份支出記錄"_qs));
-    QCOMPARE(records()->count(), 2);
+    QCOMPARE(recordLineCount(), 2);
     QCoreApplication::processEvents();
     records()->viewport()->grab();
     QScrollBar* bar = records()->horizontalScrollBar();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -265,13 +266,15 @@ void SearchWindowTest::opensTheMonthOfAResultWithItsLineSelected() {
     QVERIFY(openButton->isEnabled());
     QTest::mouseClick(openButton, Qt::LeftButton);
     QVERIFY(child<QWidget>(u"搜尋視窗"_qs)->isHidden());
-    auto* records = child<QListWidget>(u"紀錄清單"_qs);
-    QTRY_COMPARE(records->count(), 4);
+    auto* records = child<QListView>(u"紀錄清單"_qs);
+    QTRY_COMPARE(records->model()->rowCount(), 4);
     QCOMPARE(child<QListWidget>(u"檔案清單"_qs)->currentItem()->text(), u"2025年1月份支出記錄"_qs);
     // The last record of the file stands right under the title line.
-    QCOMPARE(records->currentRow(), 1);
-    QVERIFY(records->item(1)->isSelected());
-    QVERIFY2(records->item(1)->text().startsWith(u"8日"_qs), qPrintable(records->item(1)->text()));
+    QCOMPARE(records->currentIndex().row(), 1);
+    const QModelIndex picked = records->model()->index(1, 0);
+    QVERIFY(records->selectionModel()->isSelected(picked));
+    const QString pickedLine = picked.data().toString();
+    QVERIFY2(pickedLine.startsWith(u"8日"_qs), qPrintable(pickedLine));
     // The selected line is picked like a click on it: its values go to the query buttons.
     QVERIFY(child<QWidget>(u"查詢"_qs)->isEnabled());
 }
@@ -296,9 +299,9 @@ void SearchWindowTest::aResultWhoseFileWentLeavesNoSelectionBehind() {
     QVERIFY(entry);
     files->clearSelection();
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(entry).center());
-    auto* records = child<QListWidget>(u"紀錄清單"_qs);
-    QTRY_COMPARE(records->count(), 4);
-    QVERIFY(records->selectedItems().isEmpty());
+    auto* records = child<QListView>(u"紀錄清單"_qs);
+    QTRY_COMPARE(records->model()->rowCount(), 4);
+    QVERIFY(!records->selectionModel()->hasSelection());
 }
 
 void SearchWindowTest::copiesTheResult() {

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
@@ -166,10 +167,10 @@ void ChromeTest::browserPicturesStayUntilTheBareBackground() {
 
     // A month on show, a record picked, the query panel and the print panel open: every kind of control to cross.
     auto* files = browser->findChild<QListWidget*>(QStringLiteral("檔案清單"));
-    auto* records = browser->findChild<QListWidget*>(QStringLiteral("紀錄清單"));
+    auto* records = browser->findChild<QListView*>(QStringLiteral("紀錄清單"));
     files->setCurrentRow(0);
-    QTRY_COMPARE(records->count(), 2);
-    records->setCurrentRow(1);
+    QTRY_COMPARE(records->model()->rowCount(), 2);
+    records->setCurrentIndex(records->model()->index(1, 0));
     browser->findChild<QAbstractButton*>(QStringLiteral("查詢"))->click();
     browser->findChild<QAbstractButton*>(QStringLiteral("列印"))->click();
     QWidget* queryPanel = browser->findChild<QWidget*>(QStringLiteral("查詢視窗"));

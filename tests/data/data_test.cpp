@@ -7,12 +7,13 @@ int RunSettingsTests(int argc, char** argv);
 int RunMonthTableTests(int argc, char** argv);
 int RunBackupsTests(int argc, char** argv);
 int RunFileEditTests(int argc, char** argv);
+int RunMonthLinesTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
     for (auto run : {RunCodecNumbersTests, RunRecordStoreTests, RunSettingsTests, RunMonthTableTests, RunBackupsTests,
-                     RunFileEditTests})
+                     RunFileEditTests, RunMonthLinesTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }

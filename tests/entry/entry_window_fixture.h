@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
@@ -65,7 +66,7 @@ struct Window {
         return found;
     }
     QLineEdit* box(const QString& name) const { return get<QLineEdit>(name); }
-    QListWidget* list() const { return get<QListWidget>(u"支出清單"_qs); }
+    QListView* list() const { return get<QListView>(u"支出清單"_qs); }
     QListWidget* categories() const { return get<QListWidget>(u"分類清單"_qs); }
     QAbstractButton* button(const QString& name) const { return get<QAbstractButton>(name); }
     QTimer* timer(const QString& name) const { return get<QTimer>(name); }
@@ -75,14 +76,19 @@ struct Window {
     }
     QStringList lines() const {
         QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out.append(list()->item(i)->text());
+        const QAbstractItemModel* model = list()->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            out.append(model->index(i, 0).data().toString());
         return out;
     }
     void clickLine(QListWidget* widget, int row) const {
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(row)).center());
     }
-    void clickLine(int position) const { clickLine(list(), position); }
+    void clickLine(int position) const {
+        QListView* view = list();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(position, 0)).center());
+    }
     void clickCategory(int row) const { clickLine(categories(), row); }
     void chooseMode(int index) const { button(u"功能選擇(%1)"_qs.arg(index))->click(); }
     // A press and a release at the middle of a control, as a click of the user.

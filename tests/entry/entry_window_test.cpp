@@ -413,7 +413,7 @@ void EntryWindowTest::aMonthOfOneHugeLineOpensAtOnce() {
     Window w(tc);
     QVERIFY(QTest::qWaitForWindowExposed(w.window));
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 5000);
-    QCOMPARE(w.list()->count(), 2);
+    QCOMPARE(w.list()->model()->rowCount(), 2);
     QVERIFY(w.lines()[1].startsWith(recordStart));
     QCoreApplication::processEvents();
     w.list()->viewport()->grab();
@@ -471,7 +471,7 @@ void EntryWindowTest::movingALineRewritesTheMonth() {
     QVERIFY(rewrite->isActive());
     QCOMPARE(rewrite->interval(), 70);
     QVERIFY(w.lines()[2].contains(u"丙"_qs));
-    QCOMPARE(w.list()->currentRow(), 2);
+    QCOMPARE(w.list()->currentIndex().row(), 2);
     QTRY_VERIFY(w.idle());
     QCOMPARE(tc.readBytes(December),
              Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"甲"_qs, u"1"_qs) + Line(u"3日"_qs, u"餐飲"_qs, u"丙"_qs, u"3"_qs) +
@@ -483,7 +483,7 @@ void EntryWindowTest::movingALineRewritesTheMonth() {
     QCOMPARE(tc.readBytes(December),
              Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"甲"_qs, u"1"_qs) + Line(u"2日"_qs, u"交通"_qs, u"乙"_qs, u"2"_qs) +
                    Line(u"3日"_qs, u"餐飲"_qs, u"丙"_qs, u"3"_qs)));
-    QCOMPARE(w.list()->currentRow(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 1);
     QVERIFY(!w.button(u"修上"_qs)->isEnabled());
 }
 
@@ -520,7 +520,7 @@ void EntryWindowTest::modifyConfirmation() {
     QCOMPARE(tc.readBytes(December), Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"午餐"_qs, u"120"_qs, u"加蛋"_qs) +
                                            Line(u"5日"_qs, u"交通"_qs, u"公車"_qs, u"15"_qs)));
     QTRY_VERIFY(w.idle());
-    QVERIFY(w.list()->selectedItems().isEmpty());
+    QVERIFY(w.list()->selectionModel()->selectedIndexes().isEmpty());
     QVERIFY(!w.get(u"開支內容"_qs)->isEnabled());
     QVERIFY(w.button(u"功能選擇(1)"_qs)->isChecked());
 }

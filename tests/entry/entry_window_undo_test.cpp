@@ -503,8 +503,8 @@ void EntryWindowUndoTest::readsAgainWhatAnotherProgramWrote() {
     write(tc, December, OtherLine + ThreeRecords);
     QTRY_COMPARE(w.lines().size(), 5);
     QTRY_VERIFY(w.idle());
-    QCOMPARE(w.list()->currentRow(), BusLine);
-    QVERIFY(w.list()->currentItem()->isSelected());
+    QCOMPARE(w.list()->currentIndex().row(), BusLine);
+    QVERIFY(w.list()->selectionModel()->isSelected(w.list()->currentIndex()));
     QCOMPARE(w.box(u"支出內容"_qs)->text(), u"公車"_qs);
     QVERIFY(w.button(u"修改"_qs)->isEnabled() || w.button(u"刪除"_qs)->isEnabled());
 
@@ -573,10 +573,10 @@ void EntryWindowUndoTest::ownWritesAreNotTakenForAnotherProgram() {
     Make(tc, w, Change::MoveUp);
     // A move is not read again: the moved lines keep the running totals they showed.
     const QStringList moved = w.lines();
-    const int selected = w.list()->currentRow();
+    const int selected = w.list()->currentIndex().row();
     QTest::qWait(1200);
     QCOMPARE(w.lines(), moved);
-    QCOMPARE(w.list()->currentRow(), selected);
+    QCOMPARE(w.list()->currentIndex().row(), selected);
     QCOMPARE(w.box(u"支出內容"_qs)->text(), u"公車"_qs);
     // And the next move goes from what the window wrote.
     tc.messages().clear();

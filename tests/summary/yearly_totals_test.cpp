@@ -210,6 +210,18 @@ void YearlyTotalsTest::readsRecordsAsTheRecordReaderDoes_data() {
     QTest::newRow("餐 ends in byte 5C") << Cp950(QStringLiteral("\"9日\",\"餐費\",\"早餐\",\"35\",\"\",\"12\",\"12\",\"vx\"\r\n"))
                                         << names;
     QTest::newRow("empty file") << QByteArray() << names;
+    // Read from the bytes, a category is still matched by its text: bytes that cannot be decoded match a name of
+    // U+FFFD as the decoded text does, and an amount of double-byte characters reads as its text does.
+    QTest::newRow("bad bytes in a category, wide digits in an amount")
+        << QByteArray("\"1日\",\"\xFF\",\"x\",\"4\",\"\",12,12,0\r\n\"2日\",\"\x81\",\"y\",\"8\",\"\",12,12,0\r\n") +
+               Cp950(QStringLiteral("\"3日\",\"餐費\",\"z\",\"１２\",\"\",12,12,0\r\n"
+                                    "\"4日\",\"餐費\",\"w\",\" 1.5E1 \",\"\",12,12,0\r\n"))
+        << QStringList{QString(QChar::ReplacementCharacter), QStringLiteral("餐費")};
+    QTest::newRow("UTF-8 saved by another editor")
+        << QStringLiteral("\"1日\",\"餐費\",\"午餐\",\"80\",\"\",12,12,0\n"
+                          "\"2日\",\"交通\",\"車\",\"15\",\"\",12,12,0\n")
+               .toUtf8()
+        << names;
 }
 
 // The summary walks month files with a reader of its own for speed; it must see the same records as the

@@ -1,0 +1,207 @@
+#include "month_lines.h"
+
+#include "codec.h"
+#include "number_chars.h"
+#include "record_format.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+MonthLines::Widths MonthLines::TitleWidths() {
+    Widths widths{};
+    const MonthTable::Row title = MonthTable::titleRow();
+    for (size_t k = 0; k < widths.size(); ++k)
+        widths[k] = DisplayWidth(title[k]);
+    return widths;
+}
+
+QStringView MonthLines::cellView(int row, int column, bool trimmed) const {
+    const Record& record = m_records.at(row);
+    const qsizetype start = column == 0 ? record.start : record.ends[column - 1];
+    const QStringView cell = QStringView(m_text).sliced(start, record.ends[column] - start);
+    return trimmed ? WithoutTrailingSpaces(cell) : cell;
+}
+
+int MonthLines::totalText(int row, char* buffer) const {
+    if (!m_totalTexts.isEmpty()) {
+        if (const auto found = m_totalTexts.constFind(row); found != m_totalTexts.constEnd()) {
+            const int n = int(std::min<qsizetype>(found->size(), NumberTextCapacity));
+            for (int i = 0; i < n; ++i)
+                buffer[i] = char(found->at(i).unicode());
+            return n;
+        }
+    }
+    return NumberToChars(m_records.at(row).runningTotal, buffer);
+}
+
+QString MonthLines::cell(int row, int column) const {
+    if (row == recordCount())
+        return MonthTable::titleRow()[size_t(column)];
+    if (column == 5) {
+        char buffer[NumberTextCapacity];
+        return QString::fromLatin1(buffer, totalText(row, buffer));
+    }
+    return cellView(row, column, m_trimmed).toString();
+}
+
+MonthTable::Row MonthLines::row(int row) const {
+    if (row == recordCount())
+        return MonthTable::titleRow();
+    MonthTable::Row cells;
+    for (int k = 0; k < MonthTable::ColumnCount; ++k)
+        cells[size_t(k)] = cell(row, k);
+    return cells;
+}
+
+QList<ExpenseRecord> MonthLines::records() const {
+    QList<ExpenseRecord> result;
+    result.reserve(recordCount());
+    for (int r = 0; r < recordCount(); ++r)
+        result.append(record(r));
+    return result;
+}
+
+MonthTable MonthLines::toTable() const {
+    MonthTable table;
+    table.rows.reserve(lineCount());
+    for (int r = 0; r <= recordCount(); ++r)
+        table.rows.append(row(r));
+    table.recordCount = recordCount();
+    table.undecodable = m_undecodable;
+    return table;
+}
+
+MonthLines::Layout MonthLines::layOut(const ShownColumns& shown) {
+    Layout layout{shown, widths(m_trimmed), m_trimmed};
+    m_trimmed = true;
+    return layout;
+}
+
+QString MonthLines::line(const Layout& layout, int position) const {
+    const int row = RowOfPosition(lineCount(), position);
+    if (row < 0 || row > recordCount())
+        return {};
+    constexpr int Columns = MonthTable::ColumnCount;
+    const MonthTable::Row* title = nullptr;
+    static const MonthTable::Row titleRow = MonthTable::titleRow();
+    if (row == recordCount())
+        title = &titleRow;
+    char totalChars[NumberTextCapacity];
+    int totalLength = 0;
+    if (!title)
+        totalLength = totalText(row, totalChars);
+
+    std::array<QStringView, Columns> cells;
+    std::array<int, Columns> cellWidths{};
+    QString totalText;
+    qsizetype length = 0;
+    for (int k = 0; k < Columns; ++k) {
+        if (!layout.shown[size_t(k)])
+            continue;
+        if (title) {
+            cells[size_t(k)] = (*title)[size_t(k)];
+        } else if (k == 5) {
+            totalText = QString::fromLatin1(totalChars, totalLength);
+            cells[size_t(k)] = totalText;
+        } else {
+            cells[size_t(k)] = cellView(row, k, layout.trimmed);
+        }
+        cellWidths[size_t(k)] = DisplayWidth(cells[size_t(k)]);
+        length += cells[size_t(k)].size() + layout.widths[size_t(k)] + 2 - cellWidths[size_t(k)];
+    }
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (int k = 0; k < Columns; ++k) {
+        if (!layout.shown[size_t(k)])
+            continue;
+        const QStringView cell = cells[size_t(k)];
+        out = std::copy_n(cell.utf16(), cell.size(), out);
+        out = std::fill_n(out, layout.widths[size_t(k)] + 2 - cellWidths[size_t(k)], u' ');
+    }
+    return text;
+}
+
+void MonthLines::swapRecords(int first, int second) {
+    if (first < 0 || second < 0 || first >= recordCount() || second >= recordCount())
+        return;
+    m_records.swapItemsAt(first, second);
+    if (!m_totalTexts.isEmpty()) {
+        const std::optional<QString> a =
+            m_totalTexts.contains(first) ? std::optional(m_totalTexts.take(first)) : std::nullopt;
+        const std::optional<QString> b =
+            m_totalTexts.contains(second) ? std::optional(m_totalTexts.take(second)) : std::nullopt;
+        if (a)
+            m_totalTexts.insert(second, *a);
+        if (b)
+            m_totalTexts.insert(first, *b);
+    }
+}
+
+MonthLines::Builder::Builder(MonthLines& lines) : m_lines(lines) {
+    m_lines = MonthLines();
+}
+
+void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
+    Record record;
+    record.start = m_lines.m_text.size();
+    for (size_t k = 0; k < 5; ++k) {
+        m_lines.m_text.append(cells[k]);
+        record.ends[k] = m_lines.m_text.size();
+        // A space is one byte wide: the width without the trailing spaces follows from the width with them.
+        const int width = DisplayWidth(cells[k]);
+        const int trailing = int(cells[k].size() - WithoutTrailingSpaces(cells[k]).size());
+        m_lines.m_widths[k] = std::max(m_lines.m_widths[k], width);
+        m_lines.m_trimmedWidths[k] = std::max(m_lines.m_trimmedWidths[k], width - trailing);
+    }
+    // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
+    // never 0.30000000000000004.
+    const double amount = NumberFromText(cells[3]);
+    char buffer[NumberTextCapacity];
+    const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
+    record.runningTotal = m_runningTotal;
+    // Only a text with an exponent may stand for a number that does not read back as itself.
+    if (std::memchr(buffer, 'E', size_t(n))) {
+        char again[NumberTextCapacity];
+        const int m = NumberToChars(m_runningTotal, again);
+        if (m != n || std::memcmp(again, buffer, size_t(n)) != 0)
+            m_lines.m_totalTexts.insert(int(m_lines.m_records.size()), QString::fromLatin1(buffer, n));
+    }
+    m_lines.m_widths[5] = std::max(m_lines.m_widths[5], n);
+    m_lines.m_trimmedWidths[5] = m_lines.m_widths[5];
+    m_lines.m_total += Currency::fromDouble(amount);
+    m_lines.m_records.append(record);
+}
+
+void MonthLines::Builder::finish() {
+    m_lines.m_text.squeeze();
+    m_lines.m_records.squeeze();
+}
+
+int ReadMonthLines(const RecordStore& store, const QString& yearText, const QString& monthText, MonthLines& lines,
+                   FileError* error, FileStamp* stamp) {
+    lines = MonthLines();
+    FileError readError;
+    const QByteArray bytes = store.readMonthFile(yearText, monthText, &readError, stamp);
+    if (error)
+        *error = readError;
+    MonthLines::Builder builder(lines);
+    // A written line is some 45 to 80 bytes, its five cells some 15 to 30 characters.
+    lines.m_records.reserve(bytes.size() / 40 + 1);
+    lines.m_text.reserve(bytes.size() / 2 + 16);
+    ForEachRecord<5>(
+        bytes,
+        [&](std::array<QString, 5>&& fields) {
+            builder.addViews({fields[0], fields[1], fields[2], fields[3], fields[4]});
+        },
+        &lines.m_undecodable);
+    builder.finish();
+    return lines.recordCount();
+}
+
+void FillMonthLines(const QList<ExpenseRecord>& records, MonthLines& lines) {
+    MonthLines::Builder builder(lines);
+    for (const ExpenseRecord& record : records)
+        builder.addViews({record.day, record.category, record.content, record.amount, record.remark});
+    builder.finish();
+}

@@ -1,0 +1,62 @@
+#include "month_list_model.h"
+
+MonthListModel::MonthListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void MonthListModel::showMonth(MonthLines month, const MonthLines::Layout& layout) {
+    beginResetModel();
+    m_month = std::move(month);
+    m_layout = layout;
+    m_text.clear();
+    m_showsMonth = true;
+    endResetModel();
+}
+
+void MonthListModel::showText(const QStringList& lines) {
+    beginResetModel();
+    m_month = MonthLines();
+    m_text = lines;
+    m_showsMonth = false;
+    endResetModel();
+}
+
+int MonthListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid())
+        return 0;
+    return m_showsMonth ? m_month.lineCount() : int(m_text.size());
+}
+
+QVariant MonthListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return line(index.row());
+}
+
+QString MonthListModel::line(int position) const {
+    if (position < 0 || position >= rowCount())
+        return {};
+    return m_showsMonth ? m_month.line(m_layout, position) : m_text.at(position);
+}
+
+QStringList MonthListModel::lines() const {
+    QStringList all;
+    const int count = rowCount();
+    all.reserve(count);
+    for (int p = 0; p < count; ++p)
+        all.append(line(p));
+    return all;
+}
+
+int MonthListModel::recordRow(int position) const {
+    if (!m_showsMonth || position <= 0 || position >= rowCount())
+        return -1;
+    return RowOfPosition(rowCount(), position);
+}
+
+void MonthListModel::swapLines(int first, int second) {
+    const int a = recordRow(first);
+    const int b = recordRow(second);
+    if (a < 0 || b < 0)
+        return;
+    m_month.swapRecords(a, b);
+    emit dataChanged(index(std::min(first, second)), index(std::max(first, second)));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "month_lines.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// The lines of a month list, made when the view asks for them: with uniform row heights a view asks only for the
+// lines on screen, so a month of any size shows at once. The model holds the month it shows (a shared copy) and
+// the layout it was shown with, so that a line always refers to the row it was laid out from. Lines that belong
+// to no month (a notice) can stand in its place.
+class MonthListModel final : public QAbstractListModel {
+public:
+    explicit MonthListModel(QObject* parent = nullptr);
+
+    // Shows the month laid out as given; the month held before is let go.
+    void showMonth(MonthLines month, const MonthLines::Layout& layout);
+    // Shows fixed lines of no month.
+    void showText(const QStringList& lines);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The line at a list position, exactly as the view shows it; empty outside the list.
+    QString line(int position) const;
+    // Every line, first to last: what printing and copying take.
+    QStringList lines() const;
+    // Whether the lines are those of a month (and not a notice).
+    bool showsMonth() const { return m_showsMonth; }
+    // The month shown; empty for a notice.
+    const MonthLines& month() const { return m_month; }
+    // The table row that the line at `position` shows: -1 for the title line, a notice or a position outside.
+    int recordRow(int position) const;
+    // Exchanges two record lines (list positions) with the records they show.
+    void swapLines(int first, int second);
+
+private:
+    MonthLines m_month;
+    MonthLines::Layout m_layout;
+    QStringList m_text;
+    bool m_showsMonth = false;
+};
