@@ -83,18 +83,7 @@ QByteArray RecordStore::readMonthFile(const QString& yearText, const QString& mo
 
 FileError RecordStore::AppendRecord(const QString& yearText, const QString& monthText, const ExpenseRecord& record,
                                     FileEdit* edit) {
-    const QString path = MonthFilePath(yearText, monthText);
-    if (!IsMonth(yearText, monthText))
-        return InvalidMonthError(path, yearText, monthText);
-    if (FileError error = CheckRecord(record, path))
-        return error;
-    removeLeftoverTemporary(yearText, monthText);
-    if (FileError error = TakeBefore(path, edit, false))
-        return error;
-    if (FileError error = AppendToFile(path, RecordLine(record), *m_faults))
-        return error;
-    TakeAfter(path, edit);
-    return {};
+    return AppendRecords(yearText, monthText, {record}, edit);
 }
 
 FileError RecordStore::AppendRecords(const QString& yearText, const QString& monthText,
