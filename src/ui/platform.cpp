@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -78,6 +79,12 @@ std::unique_ptr<AppContext> MakeRealContext() {
     ctx->downloader = std::make_unique<NetworkDownloader>();
     ctx->setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     ctx->clipboardText = [] { return QGuiApplication::clipboard()->text(); };
+    ctx->setClipboardTable = [](const QString& text, const QString& html) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(data);
+    };
     ctx->defaultPrinter = []() -> std::unique_ptr<QPrinter> {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())

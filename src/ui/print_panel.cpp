@@ -177,6 +177,17 @@ void PrintPanel::connectControls() {
     connect(離開列印, &QAbstractButton::clicked, this, [this] { 離開列印_Click(); });
 }
 
+void PrintPanel::setPagePrinter(PagePrinter pages) {
+    m_pages = std::move(pages);
+}
+
+void PrintPanel::setPresets(const QString& title, bool landscape) {
+    m_presetTitle = title;
+    m_presetLandscape = landscape;
+    標題->setText(title);
+    列印方向[landscape ? 1 : 0]->setChecked(true);
+}
+
 KeptDrawing& PrintPanel::keptDrawing() {
     if (!m_drawing)
         m_drawing = new KeptDrawing(this);
@@ -247,7 +258,8 @@ void PrintPanel::確定列印_Click() {
     }
     if (printer->docName().isEmpty())
         printer->setDocName(m_ctx.programTitle);
-    if (!PrintList(*printer, lines, *settings, &error)) {
+    const bool printed = m_pages ? m_pages(*printer, *settings, &error) : PrintList(*printer, lines, *settings, &error);
+    if (!printed) {
         m_ctx.box().tell(ProblemTitle, error, MessageIcon::Critical);
         return;
     }
@@ -259,10 +271,10 @@ void PrintPanel::離開列印_Click() {
 }
 
 void PrintPanel::resetPanel() {
-    標題->clear();
+    標題->setText(m_presetTitle);
     標題大小->setCurrentText(DesignTitleSize);
     文字大小->setCurrentText(DesignTextSize);
     列印份數->setText(DesignCopies);
-    列印方向[0]->setChecked(true);
+    列印方向[m_presetLandscape ? 1 : 0]->setChecked(true);
     hide();
 }

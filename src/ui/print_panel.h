@@ -14,6 +14,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
+struct PrintSettings;
 
 // Where a window puts its print panel and the parts that stand elsewhere in each window's panel, and their captions.
 struct PrintPanelPlaces {
@@ -29,6 +31,12 @@ class PrintPanel : public QFrame {
     Q_OBJECT
 public:
     PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines, QWidget* parent);
+
+    // Prints the pages this way instead of the lines; the lines then only tell whether there is anything to print.
+    using PagePrinter = std::function<bool(QPrinter& printer, const PrintSettings& settings, QString* error)>;
+    void setPagePrinter(PagePrinter pages);
+    // The title and orientation that the panel shows now and returns to after a print run or a cancel.
+    void setPresets(const QString& title, bool landscape);
 
     // 列印 Click: brings the panel to the front of the window's controls and shows it.
     void open();
@@ -53,6 +61,9 @@ private:
 
     AppContext& m_ctx;
     std::function<QStringList()> m_lines;
+    PagePrinter m_pages;
+    QString m_presetTitle;
+    bool m_presetLandscape = false;
     KeptDrawing* m_drawing = nullptr;
 
     QGroupBox* Frame8 = nullptr;
