@@ -11,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
@@ -38,14 +39,14 @@ QString MonthLabel(int month) {
 }
 
 // A value axis from 0 that leaves room above the highest bar for its total.
-void SetRange(QValueAxis* axis, double highest) {
+void SetRange(QValueAxis* axis, double highest, int mostSteps = 8) {
     if (highest <= 0)
         highest = 1;
     const double raw = highest * 1.12;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
     for (const double factor : {0.1, 0.2, 0.25, 0.5, 1.0})
-        if (raw / (magnitude * factor) <= 8) {
+        if (raw / (magnitude * factor) <= mostSteps) {
             step = magnitude * factor;
             break;
         }
@@ -73,10 +74,10 @@ QPushButton* PanelButton(const QString& name, const QString& picture, QWidget* p
 } // namespace
 
 QColor CategoryColour(int row) {
-    static const std::array<QColor, 10> base = {
-        QColor(78, 121, 167), QColor(242, 142, 43), QColor(89, 161, 79),   QColor(225, 87, 89),
-        QColor(118, 183, 178), QColor(237, 201, 72), QColor(176, 122, 161), QColor(255, 157, 167),
-        QColor(156, 117, 95), QColor(186, 176, 172)};
+    static const std::array<QColor, 10> base = {QColor(78, 121, 167),  QColor(242, 142, 43),  QColor(89, 161, 79),
+                                                QColor(225, 87, 89),   QColor(118, 183, 178), QColor(237, 201, 72),
+                                                QColor(176, 122, 161), QColor(255, 157, 167), QColor(156, 117, 95),
+                                                QColor(186, 176, 172)};
     const int index = std::max(0, row - 1);
     const QColor colour = base[size_t(index % 10)];
     switch ((index / 10) % 3) {
@@ -114,11 +115,12 @@ YearChartPanel::YearChartPanel(std::function<void()> print, std::function<void()
     }
     m_monthView->setObjectName(QStringLiteral("每月圖"));
     m_shareView->setObjectName(QStringLiteral("比例圖"));
-    m_monthChart = newChart(QStringLiteral("每月支出"));
+    m_monthChart = newChart(QStringLiteral("每月支出（長條上為當月共計）"));
     m_shareChart = newChart(QStringLiteral("各項目佔全年比例"));
     m_monthView->setChart(m_monthChart);
     m_shareView->setChart(m_shareChart);
     connect(m_monthChart, &QChart::plotAreaChanged, this, [this] { placeTotals(); });
+    connect(m_shareChart, &QChart::plotAreaChanged, this, [this] { placeShareLabels(); });
 }
 
 QChart* YearChartPanel::newChart(const QString& title) {
@@ -176,7 +178,8 @@ void YearChartPanel::buildMonthChart() {
         const auto months = category.months;
         connect(set, &QBarSet::hovered, this, [name, months](bool on, int index) {
             if (on && index >= 0 && index < 12)
-                ShowTip(QStringLiteral("%1\n%2：%3").arg(name, MonthLabel(index + 1), NumberToText(months[size_t(index)])));
+                ShowTip(
+                    QStringLiteral("%1\n%2：%3").arg(name, MonthLabel(index + 1), NumberToText(months[size_t(index)])));
             else
                 QToolTip::hideText();
         });
@@ -226,8 +229,8 @@ void YearChartPanel::buildMonthChart() {
             connect(line, &QLineSeries::hovered, this, [previous, year](const QPointF& point, bool on) {
                 const int index = int(std::lround(point.x()));
                 if (on && index >= 0 && index < 12 && previous[size_t(index)])
-                    ShowTip(QStringLiteral("%1%2 共計：%3").arg(year, MonthLabel(index + 1),
-                                                              NumberToText(*previous[size_t(index)])));
+                    ShowTip(QStringLiteral("%1%2 共計：%3")
+                                .arg(year, MonthLabel(index + 1), NumberToText(*previous[size_t(index)])));
                 else
                     QToolTip::hideText();
             });
@@ -246,11 +249,17 @@ void YearChartPanel::buildMonthChart() {
     for (int m = 0; m < 12; ++m) {
         if (m >= m_chart.lastMonth)
             continue;
-        auto* label = new QGraphicsSimpleTextItem(m_chart.monthTotalTexts[size_t(m)], chart);
+        // On a light plate above the line, so that a point of the year before never hides a total.
+        auto* plate = new QGraphicsRectItem(chart);
+        plate->setBrush(QColor(255, 255, 255, 215));
+        plate->setPen(Qt::NoPen);
+        plate->setZValue(10);
+        auto* label = new QGraphicsSimpleTextItem(m_chart.monthTotalTexts[size_t(m)], plate);
         label->setFont(FaceFont(PMingLiU, 8, true));
         label->setBrush(TextColour);
-        label->setData(0, m);
-        m_totalLabels.append(label);
+        plate->setRect(label->boundingRect().adjusted(-1, 0, 1, 0));
+        plate->setData(0, m);
+        m_totalLabels.append(plate);
     }
     placeTotals();
 }
@@ -259,20 +268,23 @@ void YearChartPanel::placeTotals() {
     const QList<QAbstractSeries*> series = m_monthChart->series();
     if (series.isEmpty())
         return;
-    for (QGraphicsSimpleTextItem* label : m_totalLabels) {
+    for (QGraphicsRectItem* label : m_totalLabels) {
         const int m = label->data(0).toInt();
         const double total = std::max(0.0, m_chart.monthTotals[size_t(m)]);
         const QPointF top = m_monthChart->mapToPosition(QPointF(m, total), series.first());
-        const QRectF box = label->boundingRect();
-        label->setPos(top.x() - box.width() / 2, top.y() - box.height() - 2);
+        const QRectF box = label->rect();
+        label->setPos(top.x() - box.width() / 2, top.y() - box.height() - 1);
     }
 }
 
 void YearChartPanel::buildShareChart() {
     QChart* chart = m_shareChart;
+    chart->legend()->attachToChart();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis);
+    qDeleteAll(m_shareLabels);
+    m_shareLabels.clear();
     const QList<YearChart::Share>& shares = m_chart.shares;
     const auto tip = [](const YearChart::Category& category, const YearChart::Share& share) {
         return QStringLiteral("%1\n全年：%2（%3）").arg(category.name, share.amountText, PercentText(share.percent));
@@ -280,18 +292,18 @@ void YearChartPanel::buildShareChart() {
 
     if (shares.size() <= MostPieSlices) {
         auto* pie = new QPieSeries;
-        pie->setPieSize(0.62);
+        pie->setPieSize(0.58);
+        pie->setVerticalPosition(0.34);
         for (const YearChart::Share& share : shares) {
             const YearChart::Category& category = m_chart.categories[share.category];
-            auto* slice = pie->append(
-                QStringLiteral("%1 %2（%3）").arg(category.name, share.amountText, PercentText(share.percent)),
-                share.amount);
+            auto* slice = pie->append(PercentText(share.percent), share.amount);
             slice->setColor(CategoryColour(category.row));
             slice->setBorderColor(Qt::white);
             slice->setLabelFont(FaceFont(PMingLiU, 9));
             slice->setLabelColor(TextColour);
-            slice->setLabelVisible(true);
-            slice->setLabelArmLengthFactor(0.12);
+            // A sliver's per cent would crowd its neighbours'; the legend beside the pie names every one.
+            slice->setLabelVisible(share.percent >= 3);
+            slice->setLabelArmLengthFactor(0.1);
             const QString text = tip(category, share);
             connect(slice, &QPieSlice::hovered, this, [slice, text](bool on) {
                 slice->setExploded(on);
@@ -302,7 +314,18 @@ void YearChartPanel::buildShareChart() {
             });
         }
         chart->addSeries(pie);
-        chart->legend()->setVisible(false);
+        const QList<QLegendMarker*> markers = chart->legend()->markers(pie);
+        for (qsizetype i = 0; i < markers.size() && i < shares.size(); ++i) {
+            const YearChart::Category& category = m_chart.categories[shares[i].category];
+            markers[i]->setLabel(QStringLiteral("%1  %2（%3）")
+                                     .arg(category.name, shares[i].amountText, PercentText(shares[i].percent)));
+        }
+        // The names as a list under the pie, where each has a line of its own.
+        chart->legend()->setAlignment(Qt::AlignLeft);
+        chart->legend()->detachFromChart();
+        chart->legend()->setBackgroundVisible(false);
+        chart->legend()->setVisible(true);
+        placeShareLabels();
         return;
     }
 
@@ -315,7 +338,7 @@ void YearChartPanel::buildShareChart() {
     QStringList labels;
     for (qsizetype i = count - 1; i >= 0; --i) {
         const YearChart::Category& category = m_chart.categories[shares[i].category];
-        labels.append(QStringLiteral("%1 %2（%3）").arg(category.name, shares[i].amountText, PercentText(shares[i].percent)));
+        labels.append(category.name);
     }
     for (qsizetype i = count - 1; i >= 0; --i) {
         const YearChart::Share& share = shares[i];
@@ -339,16 +362,46 @@ void YearChartPanel::buildShareChart() {
     names->append(labels);
     names->setLabelsFont(FaceFont(PMingLiU, count > 30 ? 7 : 8));
     names->setGridLineVisible(false);
+    names->setTruncateLabels(false);
     chart->addAxis(names, Qt::AlignLeft);
     bars->attachAxis(names);
     auto* amounts = new QValueAxis;
     amounts->setLabelsFont(FaceFont(PMingLiU, 8));
     amounts->setGridLineColor(QColor(225, 225, 232));
-    SetRange(amounts, shares.isEmpty() ? 0 : shares.first().amount);
-    amounts->setTickCount(std::min(amounts->tickCount(), 5));
+    // Room at the right of the longest bar for its amount and per cent.
+    SetRange(amounts, shares.isEmpty() ? 0 : shares.first().amount * 1.45, 4);
     chart->addAxis(amounts, Qt::AlignBottom);
     bars->attachAxis(amounts);
     chart->legend()->setVisible(false);
+    const QFont font = FaceFont(PMingLiU, count > 30 ? 7 : 8);
+    for (qsizetype i = 0; i < count; ++i) {
+        auto* label = new QGraphicsSimpleTextItem(
+            QStringLiteral("%1（%2）").arg(shares[i].amountText, PercentText(shares[i].percent)), chart);
+        label->setFont(font);
+        label->setBrush(TextColour);
+        label->setData(0, int(count - 1 - i));
+        label->setData(1, shares[i].amount);
+        m_shareLabels.append(label);
+    }
+    placeShareLabels();
+}
+
+void YearChartPanel::placeShareLabels() {
+    const QList<QAbstractSeries*> series = m_shareChart->series();
+    if (series.isEmpty())
+        return;
+    if (series.first()->type() == QAbstractSeries::SeriesTypePie) {
+        const QRectF area = m_shareChart->rect();
+        m_shareChart->legend()->setGeometry(
+            QRectF(area.width() * 0.14, area.height() * 0.64, area.width() * 0.8, area.height() * 0.34));
+        m_shareChart->legend()->update();
+        return;
+    }
+    for (QGraphicsSimpleTextItem* label : m_shareLabels) {
+        const QPointF end =
+            m_shareChart->mapToPosition(QPointF(label->data(1).toDouble(), label->data(0).toInt()), series.first());
+        label->setPos(end.x() + 4, end.y() - label->boundingRect().height() / 2);
+    }
 }
 
 bool YearChartPanel::print(QPrinter& printer, const PrintSettings& settings, QString* error) {

@@ -10,6 +10,7 @@
 
 class QChart;
 class QChartView;
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 class QLabel;
 class QPrinter;
@@ -45,6 +46,7 @@ private:
     void buildMonthChart();
     void buildShareChart();
     void placeTotals();
+    void placeShareLabels();
     static QChart* newChart(const QString& title);
 
     YearChart m_chart;
@@ -55,5 +57,6 @@ private:
     QChartView* m_shareView = nullptr;
     QChart* m_monthChart = nullptr;
     QChart* m_shareChart = nullptr;
-    QList<QGraphicsSimpleTextItem*> m_totalLabels;
+    QList<QGraphicsRectItem*> m_totalLabels;       // the month totals above the bars
+    QList<QGraphicsSimpleTextItem*> m_shareLabels; // amount and per cent beside each share bar
 };

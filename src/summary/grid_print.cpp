@@ -135,8 +135,8 @@ bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings&
             x += nameWidth;
             for (int c = sheet.firstColumn; c < sheet.endColumn; ++c) {
                 const bool yearColumn = c == int(columnWidths.size()) - 1;
-                cell(QRectF(x, y, columnWidths[c], rowHeight), row.amounts.value(c),
-                     row.total ? TotalTint : QColor(), row.total || yearColumn, Qt::AlignRight);
+                cell(QRectF(x, y, columnWidths[c], rowHeight), row.amounts.value(c), row.total ? TotalTint : QColor(),
+                     row.total || yearColumn, Qt::AlignRight);
                 x += columnWidths[c];
             }
             y += rowHeight;

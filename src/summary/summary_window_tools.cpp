@@ -118,8 +118,7 @@ void 總和::複製_Click() {
     m_ctx.setClipboardTable(text, SheetHtml(YearGridCells(grid)));
     // A clipboard held by another program refuses the text: say so rather than announce a copy that did not happen.
     if (m_ctx.clipboardText() != text) {
-        m_ctx.box().tell(ProblemTitle,
-                         QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
                          MessageIcon::Critical);
         return;
     }
@@ -159,12 +158,10 @@ YearChart 總和::shownChart() {
             shown.previousMonths = FindYearMonths(m_store, previousYear);
             // The line is left out when a month of the year before cannot be read; the charts of the chosen year
             // do not depend on it.
-            if (shown.previousMonths.isEmpty() ||
-                !SumYear(m_store, previousYear, shown.previousMonths, shown.previousMonths.last(), shown.names,
-                         &shown.previous))
+            if (shown.previousMonths.isEmpty() || !SumYear(m_store, previousYear, shown.previousMonths,
+                                                           shown.previousMonths.last(), shown.names, &shown.previous))
                 shown.previousMonths.clear();
         }
     }
-    return MakeYearChart(shown.year, shown.names, shown.totals, shown.lastMonth, &shown.previous,
-                         shown.previousMonths);
+    return MakeYearChart(shown.year, shown.names, shown.totals, shown.lastMonth, &shown.previous, shown.previousMonths);
 }

@@ -49,11 +49,11 @@ struct YearChart {
     };
     QString year;
     int lastMonth = 0;
-    QList<Category> categories;        // in grid order
+    QList<Category> categories; // in grid order
     std::array<double, 12> monthTotals{};
     std::array<QString, 12> monthTotalTexts;
     std::array<std::optional<double>, 12> previousYear; // the months of the year before that have a file
-    QList<Share> shares;               // the categories with a positive year, largest first (ties in grid order)
+    QList<Share> shares; // the categories with a positive year, largest first (ties in grid order)
 
     bool hasPreviousYear() const;
 };
