@@ -46,6 +46,7 @@ private slots:
     void queriesMatchExactly();
     void queryTableHasRunningTotalsOfItsOwn();
     void exportCopiesCellsAsTheyAre();
+    void exportCellsAreTyped();
 };
 
 void BrowserRulesTest::listsMonthFilesInCalendarOrder_data() {
@@ -148,6 +149,42 @@ void BrowserRulesTest::exportCopiesCellsAsTheyAre() {
                                          u"2日\tc\ty\t-2\t\t\r\n"
                                          u"1日\ta\tb\tx\t5\tr\t\r\n"_qs);
     QCOMPARE(ExportText(month, {false, false, false, true, false, true}), u"金額\t累積花費\r\n-2\t3\r\n5\t5\r\n"_qs);
+}
+
+void BrowserRulesTest::exportCellsAreTyped() {
+    // A description that a spreadsheet would read as a date or a formula, an amount with the zero typed after its
+    // point, a running total: the same lines and columns as the text, the amounts as numbers.
+    const MonthTable month = Month({Record(u"1日"_qs, u"餐費"_qs, u"3/4"_qs, u"12.50"_qs, u"=1+2"_qs),
+                                    Record(u"2日"_qs, u"交通"_qs, u"00123"_qs, u"-2"_qs)});
+    const ShownColumns all = {true, true, true, true, true, true};
+    const QList<SheetRow> rows = ExportCells(month, all);
+    QCOMPARE(rows.size(), 3);
+    QStringList lines;
+    for (const SheetRow& row : rows) {
+        QStringList cells;
+        for (const SheetCell& cell : row)
+            cells.append(cell.number ? u'#' + QString::number(*cell.number) : cell.text);
+        lines.append(cells.join(u'|'));
+    }
+    QCOMPARE(lines, QStringList({u"日期|類別|開支內容|金額|備註|累積花費"_qs, u"2日|交通|00123|#-2||#10.5"_qs,
+                                 u"1日|餐費|3/4|#12.5|=1+2|#12.5"_qs}));
+    // The texts of the cells are those of the plain text.
+    QString text;
+    for (const SheetRow& row : rows) {
+        QStringList cells;
+        for (const SheetCell& cell : row)
+            cells.append(cell.text);
+        text += cells.join(u'\t') + u"\r\n"_qs;
+    }
+    QCOMPARE(text, ExportText(month, all));
+
+    const ShownColumns onlyAmount = {false, false, false, true, false, false};
+    const QList<SheetRow> amounts = ExportCells(month, onlyAmount);
+    QCOMPARE(amounts.size(), 3);
+    QCOMPARE(amounts[0].size(), 1);
+    QCOMPARE(amounts[0][0].number.has_value(), false);
+    QCOMPARE(*amounts[1][0].number, -2.0);
+    QVERIFY(ExportHtml(month, all).contains(u"<td sdval=\"12.5\">12.50</td>"_qs));
 }
 
 QTEST_GUILESS_MAIN(BrowserRulesTest)
