@@ -1,5 +1,6 @@
 #include "grid_print.h"
 
+#include "cell_text.h"
 #include "fonts.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@ namespace {
 const QColor HeaderTint(232, 232, 255);
 const QColor NameTint(236, 250, 236);
 const QColor TotalTint(224, 224, 250);
+const QColor YearTint(255, 250, 228);
 const QColor RuleColour(120, 120, 120);
 
 QList<QPair<int, int>> Bands(const QList<double>& sizes, double room) {
@@ -64,25 +66,29 @@ bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings&
     const double top = PrintTopTwips * dpiY / 1440.0;
     const QSizeF page(printer.width(), printer.height());
 
-    const QFont titleFont = FaceFont(PMingLiU, settings.titleSize, true);
-    const QFont font = FaceFont(PMingLiU, settings.textSize);
-    const QFont boldFont = FaceFont(PMingLiU, settings.textSize, true);
-    const QFontMetricsF titleMetrics(titleFont, &printer);
-    const QFontMetricsF metrics(font, &printer);
-    const QFontMetricsF boldMetrics(boldFont, &printer);
+    // One weight throughout: the heading and total rows stand out by their tint. A bold face goes into the PDF as
+    // drawn glyphs without their characters, which no reader of the printout (search, copy, a screen reader) gets
+    // back.
+    const QFont titleFont = FaceFont(MingLiU, settings.titleSize);
+    const QFont font = FaceFont(MingLiU, settings.textSize);
+    // Drawn in cells as the list printout is, so that the columns of digits line up whatever the glyphs.
+    const CellText titleCells(titleFont, &printer);
+    const CellText cells(font, &printer);
+    const QFontMetricsF& titleMetrics = titleCells.metrics();
+    const QFontMetricsF& metrics = cells.metrics();
     const double padding = metrics.averageCharWidth() * 0.8;
     const double rowHeight = metrics.height() * 1.45;
 
-    double nameWidth = boldMetrics.horizontalAdvance(grid.header.value(0));
+    double nameWidth = cells.width(grid.header.value(0));
     for (const YearGrid::Row& row : grid.rows)
-        nameWidth = std::max(nameWidth, (row.total ? boldMetrics : metrics).horizontalAdvance(row.name));
+        nameWidth = std::max(nameWidth, cells.width(row.name));
     nameWidth += 2 * padding;
     QList<double> columnWidths;
     for (qsizetype c = 1; c < grid.header.size(); ++c) {
-        double width = boldMetrics.horizontalAdvance(grid.header[c]);
+        double width = cells.width(grid.header[c]);
         for (const YearGrid::Row& row : grid.rows)
             if (c - 1 < row.amounts.size())
-                width = std::max(width, boldMetrics.horizontalAdvance(row.amounts[c - 1]));
+                width = std::max(width, cells.width(row.amounts[c - 1]));
         columnWidths.append(width + 2 * padding);
     }
 
@@ -91,14 +97,17 @@ bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings&
     const QSizeF area(page.width() - 2 * left, page.height() - 2 * top - titleHeight - footHeight);
     const QList<GridPage> pages = PlanGridPages(nameWidth, columnWidths, int(grid.rows.size()), rowHeight, area);
 
-    const auto cell = [&](const QRectF& box, const QString& text, const QColor& fill, bool bold, Qt::Alignment align) {
+    const auto cell = [&](const QRectF& box, const QString& text, const QColor& fill, Qt::Alignment align) {
         if (fill.isValid())
             painter.fillRect(box, fill);
         painter.setPen(QPen(RuleColour, 0));
         painter.drawRect(box);
         painter.setPen(Qt::black);
-        painter.setFont(bold ? boldFont : font);
-        painter.drawText(box.adjusted(padding, 0, -padding, 0), int(align | Qt::AlignVCenter), text);
+        const double width = cells.width(text);
+        const double x = align.testFlag(Qt::AlignRight)     ? box.right() - padding - width
+                         : align.testFlag(Qt::AlignHCenter) ? box.center().x() - width / 2
+                                                            : box.left() + padding;
+        cells.draw(painter, QPointF(x, box.center().y() + (metrics.ascent() - metrics.descent()) / 2), text);
     };
 
     for (qsizetype p = 0; p < pages.size(); ++p) {
@@ -113,41 +122,36 @@ bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings&
         double y = top;
         if (!settings.title.isEmpty()) {
             painter.setPen(Qt::black);
-            painter.setFont(titleFont);
-            painter.drawText(QPointF(left, y + titleMetrics.ascent()), settings.title);
+            titleCells.draw(painter, QPointF(left, y + titleMetrics.ascent()), settings.title);
             y += titleHeight;
         }
         // The header row: the name heading, then the page's month headings.
         double x = left;
-        cell(QRectF(x, y, nameWidth, rowHeight), grid.header.value(0), HeaderTint, true, Qt::AlignLeft);
+        cell(QRectF(x, y, nameWidth, rowHeight), grid.header.value(0), HeaderTint, Qt::AlignLeft);
         x += nameWidth;
         for (int c = sheet.firstColumn; c < sheet.endColumn; ++c) {
-            cell(QRectF(x, y, columnWidths[c], rowHeight), grid.header.value(c + 1), HeaderTint, true,
-                 Qt::AlignHCenter);
+            cell(QRectF(x, y, columnWidths[c], rowHeight), grid.header.value(c + 1), HeaderTint, Qt::AlignHCenter);
             x += columnWidths[c];
         }
         y += rowHeight;
         for (int r = sheet.firstRow; r < sheet.endRow; ++r) {
             const YearGrid::Row& row = grid.rows[r];
             x = left;
-            cell(QRectF(x, y, nameWidth, rowHeight), row.name, row.total ? TotalTint : NameTint, row.total,
-                 Qt::AlignLeft);
+            cell(QRectF(x, y, nameWidth, rowHeight), row.name, row.total ? TotalTint : NameTint, Qt::AlignLeft);
             x += nameWidth;
             for (int c = sheet.firstColumn; c < sheet.endColumn; ++c) {
                 const bool yearColumn = c == int(columnWidths.size()) - 1;
-                cell(QRectF(x, y, columnWidths[c], rowHeight), row.amounts.value(c), row.total ? TotalTint : QColor(),
-                     row.total || yearColumn, Qt::AlignRight);
+                cell(QRectF(x, y, columnWidths[c], rowHeight), row.amounts.value(c),
+                     row.total ? TotalTint : (yearColumn ? YearTint : QColor()), Qt::AlignRight);
                 x += columnWidths[c];
             }
             y += rowHeight;
         }
         if (pages.size() > 1) {
             painter.setPen(Qt::black);
-            painter.setFont(font);
             const QString foot = QStringLiteral("第 %1 頁，共 %2 頁").arg(p + 1).arg(pages.size());
-            const double footTop = page.height() - top - metrics.height();
-            painter.drawText(QRectF(left, footTop, page.width() - 2 * left, metrics.height()),
-                             int(Qt::AlignRight | Qt::AlignVCenter), foot);
+            const double baseline = page.height() - top - metrics.descent();
+            cells.draw(painter, QPointF(page.width() - left - cells.width(foot), baseline), foot);
         }
     }
     if (!painter.end()) {

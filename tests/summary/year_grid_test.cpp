@@ -44,10 +44,9 @@ void YearGridTest::tableOfTheShownMonths() {
     // Three months shown (the last month with a file is March); the name that stands twice keeps both rows, as in
     // the grid; a row without sums (more names than summed rows) shows zeros.
     const QStringList names{u"餐費"_qs, u"交通"_qs, u"餐費"_qs, u"新項目"_qs};
-    const YearTotals totals = Totals({{u"120"_qs, u"0"_qs, u"30.5"_qs},
-                                      {u"15"_qs, u"1E+15"_qs, u"0"_qs},
-                                      {u"120"_qs, u"0"_qs, u"30.5"_qs}},
-                                     {u"255"_qs, u"1E+15"_qs, u"61"_qs});
+    const YearTotals totals =
+        Totals({{u"120"_qs, u"0"_qs, u"30.5"_qs}, {u"15"_qs, u"1E+15"_qs, u"0"_qs}, {u"120"_qs, u"0"_qs, u"30.5"_qs}},
+               {u"255"_qs, u"1E+15"_qs, u"61"_qs});
     const YearGrid grid = MakeYearGrid(u"2026年"_qs, names, totals, 3);
     QCOMPARE(grid.year, u"2026年"_qs);
     QCOMPARE(grid.header, QStringList({u"支出名稱"_qs, u"1月份"_qs, u"2月份"_qs, u"3月份"_qs, u"全年共計"_qs}));
@@ -69,8 +68,7 @@ void YearGridTest::tableWithoutRows() {
     QCOMPARE(YearGridText(YearGrid{}), QString());
     QVERIFY(YearGridCells(YearGrid{}).isEmpty());
     // No record read: the total row stays at zero, as the grid shows it.
-    const YearGrid unfilled =
-        MakeYearGrid(u"2026年"_qs, {u"餐費"_qs}, Totals({{u"0"_qs}}, {u"99"_qs}, false), 1);
+    const YearGrid unfilled = MakeYearGrid(u"2026年"_qs, {u"餐費"_qs}, Totals({{u"0"_qs}}, {u"99"_qs}, false), 1);
     QCOMPARE(unfilled.rows.last().amounts, QStringList({u"0"_qs, u"0"_qs}));
 }
 
@@ -116,8 +114,7 @@ void YearGridTest::chartFromTheGridsSums() {
 void YearGridTest::sharesLargestFirst() {
     // Ties keep the grid's order; a category without spending, or with refunds over its spending, has no share.
     const QStringList names{u"甲"_qs, u"乙"_qs, u"丙"_qs, u"丁"_qs, u"戊"_qs};
-    const YearTotals totals =
-        Totals({{u"10"_qs}, {u"30"_qs}, {u"0"_qs}, {u"-5"_qs}, {u"10"_qs}}, {u"45"_qs});
+    const YearTotals totals = Totals({{u"10"_qs}, {u"30"_qs}, {u"0"_qs}, {u"-5"_qs}, {u"10"_qs}}, {u"45"_qs});
     const YearChart chart = MakeYearChart(u"2026年"_qs, names, totals, 1);
     QStringList order;
     QStringList percents;
@@ -133,8 +130,7 @@ void YearGridTest::sharesLargestFirst() {
 void YearGridTest::yearBeforeOnlyWhereItHasMonths() {
     const YearTotals totals = Totals({{u"1"_qs}}, {u"1"_qs});
     const YearTotals previous = Totals({{u"5"_qs, u"0"_qs, u"7"_qs}}, {u"5"_qs, u"0"_qs, u"7"_qs});
-    const YearChart chart =
-        MakeYearChart(u"2026年"_qs, {u"餐費"_qs}, totals, 1, &previous, QList<int>{1, 3, 12});
+    const YearChart chart = MakeYearChart(u"2026年"_qs, {u"餐費"_qs}, totals, 1, &previous, QList<int>{1, 3, 12});
     QVERIFY(chart.hasPreviousYear());
     QCOMPARE(chart.previousYear[0], std::optional<double>(5));
     QCOMPARE(chart.previousYear[1], std::optional<double>());
@@ -168,16 +164,16 @@ void YearGridTest::pagesOfThePrintout_data() {
     QTest::addColumn<QList<int>>("pages"); // firstRow, endRow, firstColumn, endColumn of each page
     // Name column 30 wide, thirteen columns 10 wide, rows 10 high; the header takes a row on every page.
     QTest::newRow("all on one page") << 5 << 160.0 << 60.0 << QList<int>{0, 5, 0, 13};
-    QTest::newRow("rows continue on a second page") << 12 << 160.0 << 60.0 << QList<int>{0, 5, 0, 13, 5, 10, 0, 13,
-                                                                                        10, 12, 0, 13};
+    QTest::newRow("rows continue on a second page")
+        << 12 << 160.0 << 60.0 << QList<int>{0, 5, 0, 13, 5, 10, 0, 13, 10, 12, 0, 13};
     QTest::newRow("down first, then across")
         << 7 << 100.0 << 60.0 << QList<int>{0, 5, 0, 7, 5, 7, 0, 7, 0, 5, 7, 13, 5, 7, 7, 13};
     QTest::newRow("a page too small still takes one row and one column")
-        << 2 << 20.0 << 10.0 << QList<int>{0, 1, 0, 1,  1, 2, 0, 1,  0, 1, 1, 2,  1, 2, 1, 2,  0, 1, 2, 3,  1, 2, 2, 3,
-                                           0, 1, 3, 4,  1, 2, 3, 4,  0, 1, 4, 5,  1, 2, 4, 5,  0, 1, 5, 6,  1, 2, 5, 6,
-                                           0, 1, 6, 7,  1, 2, 6, 7,  0, 1, 7, 8,  1, 2, 7, 8,  0, 1, 8, 9,  1, 2, 8, 9,
-                                           0, 1, 9, 10, 1, 2, 9, 10, 0, 1, 10, 11, 1, 2, 10, 11, 0, 1, 11, 12,
-                                           1, 2, 11, 12, 0, 1, 12, 13, 1, 2, 12, 13};
+        << 2 << 20.0 << 10.0
+        << QList<int>{0, 1,  0, 1, 1,  2,  0, 1, 0,  1,  1, 2, 1,  2,  1, 2, 0,  1,  2, 3, 1,  2,  2, 3,  0,  1,
+                      3, 4,  1, 2, 3,  4,  0, 1, 4,  5,  1, 2, 4,  5,  0, 1, 5,  6,  1, 2, 5,  6,  0, 1,  6,  7,
+                      1, 2,  6, 7, 0,  1,  7, 8, 1,  2,  7, 8, 0,  1,  8, 9, 1,  2,  8, 9, 0,  1,  9, 10, 1,  2,
+                      9, 10, 0, 1, 10, 11, 1, 2, 10, 11, 0, 1, 11, 12, 1, 2, 11, 12, 0, 1, 12, 13, 1, 2,  12, 13};
     QTest::newRow("no rows, no pages") << 0 << 160.0 << 60.0 << QList<int>{};
 }
 
