@@ -93,6 +93,7 @@ QColor CategoryColour(int row) {
 YearChartPanel::YearChartPanel(std::function<void()> print, std::function<void()> close, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("圖表"));
+    setAccessibleName(QStringLiteral("支出圖表"));
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, PanelColour);
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -114,7 +115,12 @@ YearChartPanel::YearChartPanel(std::function<void()> print, std::function<void()
         (*view)->setBackgroundBrush(PanelColour);
     }
     m_monthView->setObjectName(QStringLiteral("每月圖"));
+    m_monthView->setAccessibleName(QStringLiteral("每月支出圖"));
     m_shareView->setObjectName(QStringLiteral("比例圖"));
+    m_shareView->setAccessibleName(QStringLiteral("各項目佔全年比例圖"));
+    // A reader reaches the drawing through the view's viewport: it carries the view's name.
+    for (QChartView* view : {m_monthView, m_shareView})
+        view->viewport()->setAccessibleName(view->accessibleName());
     m_monthChart = newChart(QStringLiteral("每月支出（長條上為當月共計）"));
     m_shareChart = newChart(QStringLiteral("各項目佔全年比例"));
     m_monthView->setChart(m_monthChart);
@@ -432,9 +438,13 @@ bool YearChartPanel::print(QPrinter& printer, const PrintSettings& settings, QSt
                                    : QRectF(room.left(), room.top(), room.width(), room.height() * 0.55);
     const QRectF second = landscape ? QRectF(first.right(), room.top(), room.width() - first.width(), room.height())
                                     : QRectF(room.left(), first.bottom(), room.width(), room.height() - first.height());
-    // The views draw at their screen size, scaled to fit each part of the page.
+    // The views draw at their screen size, scaled to fit each part of the page, on the paper's white.
+    for (QChartView* view : {m_monthView, m_shareView})
+        view->setBackgroundBrush(Qt::white);
     m_monthView->render(&painter, first, QRect(), Qt::KeepAspectRatio);
     m_shareView->render(&painter, second, QRect(), Qt::KeepAspectRatio);
+    for (QChartView* view : {m_monthView, m_shareView})
+        view->setBackgroundBrush(PanelColour);
     if (!painter.end()) {
         if (error)
             *error = QStringLiteral("印表機沒有接受這份文件，列印失敗");
