@@ -79,6 +79,7 @@ private:
     PictureButton* 複製 = nullptr;
     YearChartPanel* 圖表視窗 = nullptr;
     PrintPanel* 列印視窗 = nullptr;
+    bool m_printCharts = false; // what the print panel was opened for: the charts, or the grid
     // The sums that the grid shows, from the last query that reached them.
     struct ShownSums {
         QString year;

@@ -62,14 +62,13 @@ void 總和::buildTools() {
     列印視窗 = new PrintPanel(
         m_ctx, SummaryPrintPlaces(),
         [this] {
-            const bool charts = 圖表視窗->isVisible();
-            if (!m_shown || (charts && m_shown->names.isEmpty()))
+            if (!m_shown)
                 return QStringList();
             return YearGridText(shownGrid()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         },
         this);
     列印視窗->setPagePrinter([this](QPrinter& printer, const PrintSettings& settings, QString* error) {
-        if (圖表視窗->isVisible())
+        if (m_printCharts)
             return 圖表視窗->print(printer, settings, error);
         return PrintYearGrid(printer, shownGrid(), settings, error);
     });
@@ -102,8 +101,8 @@ void 總和::closeChart() {
 
 void 總和::列印_Click() {
     const QString year = m_shown ? m_shown->year : m_queryYear;
-    const bool charts = 圖表視窗->isVisible();
-    列印視窗->setPresets(year + (charts ? QStringLiteral(" 支出圖表") : QStringLiteral(" 支出總和")), true);
+    m_printCharts = 圖表視窗->isVisible();
+    列印視窗->setPresets(year + (m_printCharts ? QStringLiteral(" 支出圖表") : QStringLiteral(" 支出總和")), true);
     列印視窗->open();
 }
 
