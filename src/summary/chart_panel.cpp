@@ -60,7 +60,9 @@ void ShowTip(const QString& text) {
     QToolTip::showText(QCursor::pos(), text);
 }
 
-QPushButton* PanelButton(const QString& name, const QString& picture, QWidget* parent) {
+} // namespace
+
+QPushButton* WordButton(const QString& name, const QString& picture, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     const QSize size(78, 27);
@@ -70,8 +72,6 @@ QPushButton* PanelButton(const QString& name, const QString& picture, QWidget* p
     button->setAccessibleName(name);
     return button;
 }
-
-} // namespace
 
 QColor CategoryColour(int row) {
     static const std::array<QColor, 10> base = {QColor(78, 121, 167),  QColor(242, 142, 43),  QColor(89, 161, 79),
@@ -103,8 +103,8 @@ YearChartPanel::YearChartPanel(std::function<void()> print, std::function<void()
     m_title->setObjectName(QStringLiteral("圖表標題"));
     m_title->setFont(FaceFont(PMingLiU, 12, true));
     SetColour(m_title, QPalette::WindowText, QColor(0, 0, 192));
-    m_print = PanelButton(QStringLiteral("列印圖表"), QStringLiteral(":/summary/print.svg"), this);
-    m_close = PanelButton(QStringLiteral("關閉圖表"), QStringLiteral(":/summary/close_chart.svg"), this);
+    m_print = WordButton(QStringLiteral("列印圖表"), QStringLiteral(":/summary/print.svg"), this);
+    m_close = WordButton(QStringLiteral("關閉圖表"), QStringLiteral(":/summary/close_chart.svg"), this);
     connect(m_print, &QPushButton::clicked, this, std::move(print));
     connect(m_close, &QPushButton::clicked, this, std::move(close));
 

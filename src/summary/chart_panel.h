@@ -16,6 +16,9 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 
+// A push button showing a picture with its word, as 離開 of the window does (78 × 27 pixels).
+QPushButton* WordButton(const QString& name, const QString& picture, QWidget* parent);
+
 // The colour of grid row `row` (1 to K) in every chart: calm, distinct neighbours, repeated lighter and darker
 // after the first ten.
 QColor CategoryColour(int row);

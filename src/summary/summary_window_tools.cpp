@@ -14,17 +14,6 @@
 
 namespace {
 
-QPushButton* WordButton(const QString& name, const QString& picture, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    const QSize pictureSize(78, 27);
-    button->setIcon(QIcon(SvgPixmap(picture, pictureSize)));
-    button->setIconSize(pictureSize);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
-    return button;
-}
-
 PrintPanelPlaces SummaryPrintPlaces() {
     return {.panel = TwipsRect(3840, 2160, 7695, 3495),
             .frame8 = TwipsRect(240, 120, 5055, 1215),
