@@ -48,6 +48,15 @@ QString ValueText(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// The digits after the point of a plain decimal text ("12.50" has two), so that the cell shows them as typed;
+// 0 for a whole number or one with an exponent, which keep the general format.
+int ShownDecimals(const QString& text) {
+    if (text.contains(u'e', Qt::CaseInsensitive))
+        return 0;
+    const qsizetype point = text.indexOf(u'.');
+    return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
 } // namespace
 
 SheetCell SheetCell::Amount(const QString& text) {
@@ -69,7 +78,12 @@ QString SheetHtml(const QList<SheetRow>& rows) {
         html += QStringLiteral("<tr>");
         for (const SheetCell& cell : row) {
             if (cell.number) {
-                html += QStringLiteral("<td sdval=\"") + ValueText(*cell.number) + QStringLiteral("\">");
+                html += QStringLiteral("<td sdval=\"") + ValueText(*cell.number) + u'"';
+                if (const int decimals = ShownDecimals(cell.text); decimals > 0) {
+                    const QString zeros(decimals, u'0');
+                    html += QStringLiteral(" sdnum=\"1028;0;0.%1\" style=\"mso-number-format:'0\\.%1'\"").arg(zeros);
+                }
+                html += u'>';
             } else {
                 html += QStringLiteral("<td class=\"t\" sdnum=\"1028;0;@\" style=\"mso-number-format:'\\@'\">");
             }

@@ -184,7 +184,7 @@ void BrowserRulesTest::exportCellsAreTyped() {
     QCOMPARE(amounts[0].size(), 1);
     QCOMPARE(amounts[0][0].number.has_value(), false);
     QCOMPARE(*amounts[1][0].number, -2.0);
-    QVERIFY(ExportHtml(month, all).contains(u"<td sdval=\"12.5\">12.50</td>"_qs));
+    QVERIFY(ExportHtml(month, all).contains(u"<td sdval=\"12.5\" sdnum=\"1028;0;0.00\""_qs));
 }
 
 QTEST_GUILESS_MAIN(BrowserRulesTest)

@@ -90,10 +90,17 @@ void SpreadsheetHtmlTest::cellsAsWritten_data() {
     QTest::newRow("single inner spaces stay spaces") << u"a b c"_qs << false << textCell << u"a b c"_qs;
     QTest::newRow("a tab inside a cell") << u"a\tb"_qs << false << textCell << u"a&#9;b"_qs;
     QTest::newRow("empty") << u""_qs << false << textCell << u""_qs;
-    QTest::newRow("an amount") << u"12.50"_qs << true << u" sdval=\"12.5\""_qs << u"12.50"_qs;
+    // Shown with the decimals as typed, in Calc's format attribute and Excel's.
+    QTest::newRow("an amount") << u"12.50"_qs << true
+                               << uR"( sdval="12.5" sdnum="1028;0;0.00" style="mso-number-format:'0\.00'")"_qs
+                               << u"12.50"_qs;
     QTest::newRow("a negative amount") << u"-2"_qs << true << u" sdval=\"-2\""_qs << u"-2"_qs;
     QTest::newRow("a big sum keeps every digit in its value")
-        << u"123456789012.25"_qs << true << u" sdval=\"123456789012.25\""_qs << u"123456789012.25"_qs;
+        << u"123456789012.25"_qs << true
+        << uR"( sdval="123456789012.25" sdnum="1028;0;0.00" style="mso-number-format:'0\.00'")"_qs
+        << u"123456789012.25"_qs;
+    QTest::newRow("an exponent keeps the general format")
+        << u"1.5E+15"_qs << true << u" sdval=\"1.5e+15\""_qs << u"1.5E+15"_qs;
     QTest::newRow("an amount that is no number is a text") << u"12元"_qs << true << textCell << u"12元"_qs;
 }
 

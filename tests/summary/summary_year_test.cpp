@@ -322,7 +322,7 @@ void SummaryYearTest::copyPutsTextAndTypedTable() {
     QCOMPARE(tc.messages().asked.size(), 1);
     QCOMPARE(tc.messages().asked[0].title, u"載入完成 提示"_qs);
     // Every amount a number cell, and each column of amounts sums to its total.
-    static const QRegularExpression number(QStringLiteral("<td sdval=\"([^\"]*)\">"));
+    static const QRegularExpression number(QStringLiteral("<td sdval=\"([^\"]*)\""));
     QList<double> values;
     for (auto match = number.globalMatch(html); match.hasNext();)
         values.append(match.next().captured(1).toDouble());
