@@ -53,7 +53,7 @@ endfunction()
 # What goes beside the executable: Qt's libraries and plug-ins, ICU, the compiler's runtime, the stand-in font,
 # the licences.
 function(xl_windows_deploy)
-  foreach(module Core Gui Widgets PrintSupport Network Svg)
+  foreach(module Core Gui Widgets PrintSupport Network Svg Charts)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
   endforeach()
   foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin imageformats:QSvgPlugin
@@ -96,7 +96,7 @@ function(xl_windows_notices out)
            "the program as a whole is distributed under the GNU General Public License, version 3 or later\n"
            "(LICENSE.txt).\n")
   set(parts
-    "Qt ${Qt6_VERSION} (Qt Core, Gui, Widgets, Print Support, Network, Svg and the plug-ins in platforms, styles, imageformats, iconengines and tls), https://www.qt.io/|libqt6core6|libqt6svg6"
+    "Qt ${Qt6_VERSION} (Qt Core, Gui, Widgets, Print Support, Network, Svg, Charts and the plug-ins in platforms, styles, imageformats, iconengines and tls), https://www.qt.io/|libqt6core6|libqt6svg6|libqt6charts6"
     "ICU ${XL_ICU_MAJOR} (International Components for Unicode: the icu*.dll files), https://icu.unicode.org/|libicu${XL_ICU_MAJOR}"
     "libsodium (linked into XeLorvan.exe), https://libsodium.org/|libsodium23"
     "Noto Sans Mono CJK TC (fonts/${XL_WIN_FONT_FILE}, cut to the characters of code page 950), https://github.com/notofonts/noto-cjk|fonts-noto-cjk"

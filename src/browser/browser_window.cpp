@@ -416,7 +416,7 @@ void A_2::轉至Excel_MouseUp() {
         return;
     }
     const QString text = ExportText(m_month, tickedColumns());
-    m_ctx.setClipboardText(text);
+    m_ctx.setClipboardTable(text, ExportHtml(m_month, tickedColumns()));
     // A clipboard held by another program refuses the text: say so rather than announce a copy that did not happen.
     if (m_ctx.clipboardText() != text) {
         m_ctx.box().tell(QStringLiteral("問題提示"),

@@ -94,6 +94,7 @@ void 總和::buildControls() {
     SetUpStep(*自動排版, QStringLiteral("自動排版"), StepInterval, this, &總和::自動排版_Timer);
     SetUpStep(*寫入開支資料, QStringLiteral("寫入開支資料"), StepInterval, this, &總和::寫入開支資料_Timer);
     SetUpStep(*自動排框, QStringLiteral("自動排框"), StepInterval, this, &總和::自動排框_Timer);
+    buildTools();
     PlaceOnScreen(this, 總合資料捲動);
 }
 
@@ -114,6 +115,7 @@ void 總和::connectControls() {
             查詢年_Click();
     });
     connect(離開, &QPushButton::clicked, this, &總和::離開_Click);
+    connectTools();
 
     NameControlsForReader(this, {{u"查詢年", Label1->text()}, {u"離開", u"離開"}, {u"總合資料捲動", u"總和資料"}});
 }
@@ -126,6 +128,7 @@ void 總和::查詢年_Change(const QString& text) {
 void 總和::查詢年_Click() {
     // A new choice replaces a query still under way: its remaining steps would mix two years.
     stopPendingSteps();
+    forgetSums();
     m_queryYear = 查詢年->currentText();
     const bool anyMonth = !FindYearMonths(m_store, m_queryYear).isEmpty();
     if (anyMonth)
@@ -169,6 +172,7 @@ void 總和::寫入開支資料_Timer() {
         return;
     }
     總合資料->setSums(totals, m_state.totalRow);
+    keepSums(names, totals);
     自動排框->start();
 }
 

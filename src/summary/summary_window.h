@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct AppContext;
 class QComboBox;
@@ -14,6 +15,11 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class SummaryTable;
+class PictureButton;
+class PrintPanel;
+class YearChartPanel;
+struct YearChart;
+struct YearGrid;
 
 // The yearly summary: the user chooses a year and the window builds the table of its expenses by category and
 // month in four deferred steps. It only reads files.
@@ -39,6 +45,19 @@ private:
     void 寫入開支資料_Timer();
     void 自動排框_Timer();
 
+    // The grid's charts, printout and copy (summary_window_tools.cpp).
+    void buildTools();
+    void connectTools();
+    void 圖表_Click();
+    void 列印_Click();
+    void 複製_Click();
+    void closeChart();
+    // Keeps the sums that the grid now shows, and shows them in the charts when they are open.
+    void keepSums(const QStringList& names, const YearTotals& totals);
+    void forgetSums();
+    YearGrid shownGrid() const;
+    YearChart shownChart();
+
     void stopPendingSteps();
     void showReadError(const FileError& error);
 
@@ -55,6 +74,24 @@ private:
     QPushButton* 離開 = nullptr;
     QScrollArea* 總合資料捲動 = nullptr;
     SummaryTable* 總合資料 = nullptr;
+    QPushButton* 圖表 = nullptr;
+    QPushButton* 列印 = nullptr;
+    PictureButton* 複製 = nullptr;
+    YearChartPanel* 圖表視窗 = nullptr;
+    PrintPanel* 列印視窗 = nullptr;
+    bool m_printCharts = false; // what the print panel was opened for: the charts, or the grid
+    // The sums that the grid shows, from the last query that reached them.
+    struct ShownSums {
+        QString year;
+        QStringList names;
+        YearTotals totals;
+        int lastMonth = 0;
+        // The year before over the same names, read once for the charts.
+        bool previousRead = false;
+        YearTotals previous;
+        QList<int> previousMonths;
+    };
+    std::optional<ShownSums> m_shown;
     QTimer* 查詢檔案 = nullptr;
     QTimer* 自動排版 = nullptr;
     QTimer* 寫入開支資料 = nullptr;

@@ -38,6 +38,7 @@ AppContext::AppContext()
     auto clipboard = std::make_shared<QString>();
     setClipboardText = [clipboard](const QString& text) { *clipboard = text; };
     clipboardText = [clipboard] { return *clipboard; };
+    setClipboardTable = [this](const QString& text, const QString&) { setClipboardText(text); };
 }
 
 AppContext::~AppContext() = default;

@@ -55,6 +55,9 @@ struct AppContext {
     std::unique_ptr<Downloader> downloader;
     std::function<void(const QString&)> setClipboardText;
     std::function<QString()> clipboardText;
+    // A table: the plain text beside an HTML table of typed cells, which spreadsheets take first. As constructed it
+    // hands the text to setClipboardText and drops the HTML.
+    std::function<void(const QString& text, const QString& html)> setClipboardTable;
     // The system's default printer; null when there is none.
     std::function<std::unique_ptr<QPrinter>()> defaultPrinter;
     // Height of the screen in twips, and twips per pixel in the vertical direction.

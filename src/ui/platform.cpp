@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -79,6 +80,12 @@ std::unique_ptr<AppContext> MakeRealContext() {
     ctx->downloader = std::make_unique<NetworkDownloader>();
     ctx->setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     ctx->clipboardText = [] { return QGuiApplication::clipboard()->text(); };
+    ctx->setClipboardTable = [](const QString& text, const QString& html) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(data);
+    };
     ctx->defaultPrinter = []() -> std::unique_ptr<QPrinter> {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())

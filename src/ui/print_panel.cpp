@@ -209,6 +209,17 @@ void PrintPanel::connectControls() {
     connect(預覽列印, &QAbstractButton::clicked, this, [this] { 預覽列印_Click(); });
 }
 
+void PrintPanel::setPagePrinter(PagePrinter pages) {
+    m_pages = std::move(pages);
+}
+
+void PrintPanel::setPresets(const QString& title, bool landscape) {
+    m_presetTitle = title;
+    m_presetLandscape = landscape;
+    標題->setText(title);
+    列印方向[landscape ? 1 : 0]->setChecked(true);
+}
+
 KeptDrawing& PrintPanel::keptDrawing() {
     if (!m_drawing)
         m_drawing = new KeptDrawing(this);
@@ -233,6 +244,9 @@ std::optional<PrintSettings> PrintPanel::checkedSettings() {
 }
 
 bool PrintPanel::settleFit(QPrinter& printer, const QStringList& lines, PrintSettings& run) {
+    // Pages of their own (the yearly grid) lay themselves out to the page.
+    if (m_pages)
+        return true;
     const LineFit fit = FitWidestLine(printer, lines, run.textSize, run.orientation, SizeChoiceValues());
     if (fit.fits)
         return true;
@@ -250,7 +264,7 @@ bool PrintPanel::settleFit(QPrinter& printer, const QStringList& lines, PrintSet
 }
 
 bool PrintPanel::runOn(QPrinter& printer, const QStringList& lines, const PrintSettings& settings, QString* error) {
-    return PrintList(printer, lines, settings, error);
+    return m_pages ? m_pages(printer, settings, error) : PrintList(printer, lines, settings, error);
 }
 
 void PrintPanel::預覽列印_Click() {
@@ -280,7 +294,10 @@ void PrintPanel::預覽列印_Click() {
     preview->setObjectName(QStringLiteral("預覽"));
     auto* note = new QLabel(dialog);
     note->setObjectName(QStringLiteral("預覽說明"));
-    const LineFit fit = FitWidestLine(*owned, lines, settings->textSize, settings->orientation, SizeChoiceValues());
+    // Pages of their own (the yearly grid) always fit.
+    const LineFit fit =
+        m_pages ? LineFit{}
+                : FitWidestLine(*owned, lines, settings->textSize, settings->orientation, SizeChoiceValues());
     note->setText(fit.fits ? QString() : MisfitText(fit, *settings));
     note->setVisible(!fit.fits);
     note->setWordWrap(true);
@@ -379,10 +396,10 @@ void PrintPanel::離開列印_Click() {
 }
 
 void PrintPanel::resetPanel() {
-    標題->clear();
+    標題->setText(m_presetTitle);
     標題大小->setCurrentText(DesignTitleSize);
     文字大小->setCurrentText(DesignTextSize);
     列印份數->setText(DesignCopies);
-    列印方向[0]->setChecked(true);
+    列印方向[m_presetLandscape ? 1 : 0]->setChecked(true);
     hide();
 }

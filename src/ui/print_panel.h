@@ -35,6 +35,12 @@ class PrintPanel : public QFrame {
 public:
     PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines, QWidget* parent);
 
+    // Prints the pages this way instead of the lines; the lines then only tell whether there is anything to print.
+    using PagePrinter = std::function<bool(QPrinter& printer, const PrintSettings& settings, QString* error)>;
+    void setPagePrinter(PagePrinter pages);
+    // The title and orientation that the panel shows now and returns to after a print run or a cancel.
+    void setPresets(const QString& title, bool landscape);
+
     // 列印 Click: brings the panel to the front of the window's controls and shows it.
     void open();
 
@@ -66,6 +72,9 @@ private:
 
     AppContext& m_ctx;
     std::function<QStringList()> m_lines;
+    PagePrinter m_pages;
+    QString m_presetTitle;
+    bool m_presetLandscape = false;
     KeptDrawing* m_drawing = nullptr;
 
     QGroupBox* Frame8 = nullptr;

@@ -47,6 +47,7 @@ private slots:
     void queryTableHasRunningTotalsOfItsOwn();
     void exportCopiesCellsAsTheyAre();
     void theCompactMonthAnswersAsTheTable();
+    void exportCellsAreTyped();
 };
 
 void BrowserRulesTest::listsMonthFilesInCalendarOrder_data() {
@@ -173,9 +174,47 @@ void BrowserRulesTest::theCompactMonthAnswersAsTheTable() {
             const MonthLines found = RunQuery(month, column, value);
             QCOMPARE(found.toTable().rows, RunQuery(table, column, value).rows);
         }
-        for (const ShownColumns& shown : shownSets)
+        for (const ShownColumns& shown : shownSets) {
             QCOMPARE(ExportText(month, shown), ExportText(table, shown));
+            QCOMPARE(ExportHtml(month, shown), ExportHtml(table, shown));
+        }
     }
+}
+
+void BrowserRulesTest::exportCellsAreTyped() {
+    // A description that a spreadsheet would read as a date or a formula, an amount with the zero typed after its
+    // point, a running total: the same lines and columns as the text, the amounts as numbers.
+    const MonthTable month = Month({Record(u"1日"_qs, u"餐費"_qs, u"3/4"_qs, u"12.50"_qs, u"=1+2"_qs),
+                                    Record(u"2日"_qs, u"交通"_qs, u"00123"_qs, u"-2"_qs)});
+    const ShownColumns all = {true, true, true, true, true, true};
+    const QList<SheetRow> rows = ExportCells(month, all);
+    QCOMPARE(rows.size(), 3);
+    QStringList lines;
+    for (const SheetRow& row : rows) {
+        QStringList cells;
+        for (const SheetCell& cell : row)
+            cells.append(cell.number ? u'#' + QString::number(*cell.number) : cell.text);
+        lines.append(cells.join(u'|'));
+    }
+    QCOMPARE(lines, QStringList({u"日期|類別|開支內容|金額|備註|累積花費"_qs, u"2日|交通|00123|#-2||#10.5"_qs,
+                                 u"1日|餐費|3/4|#12.5|=1+2|#12.5"_qs}));
+    // The texts of the cells are those of the plain text.
+    QString text;
+    for (const SheetRow& row : rows) {
+        QStringList cells;
+        for (const SheetCell& cell : row)
+            cells.append(cell.text);
+        text += cells.join(u'\t') + u"\r\n"_qs;
+    }
+    QCOMPARE(text, ExportText(month, all));
+
+    const ShownColumns onlyAmount = {false, false, false, true, false, false};
+    const QList<SheetRow> amounts = ExportCells(month, onlyAmount);
+    QCOMPARE(amounts.size(), 3);
+    QCOMPARE(amounts[0].size(), 1);
+    QCOMPARE(amounts[0][0].number.has_value(), false);
+    QCOMPARE(*amounts[1][0].number, -2.0);
+    QVERIFY(ExportHtml(month, all).contains(u"<td sdval=\"12.5\" sdnum=\"1028;0;0.00\""_qs));
 }
 
 QTEST_GUILESS_MAIN(BrowserRulesTest)
