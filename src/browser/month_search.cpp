@@ -5,6 +5,7 @@
 #include "month_table.h"
 #include "numbers.h"
 #include "record_format.h"
+#include "spreadsheet_html.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -282,6 +283,25 @@ QString SearchExportText(const SearchResult& result) {
     for (const SearchHit& hit : result.hits)
         text += line(LineCells(hit));
     return text;
+}
+
+QString SearchExportHtml(const SearchResult& result) {
+    QList<SheetRow> rows;
+    SheetRow title;
+    for (const QString& cell : TitleCells)
+        title.append(SheetCell::Text(cell));
+    rows.append(title);
+    for (const SearchHit& hit : result.hits) {
+        const std::array<QString, 7> cells = LineCells(hit);
+        SheetRow row;
+        for (int k = 0; k < int(cells.size()); ++k) {
+            // The amount and the running total; every other cell a text, the month included.
+            const bool amount = k == 4 || k == 6;
+            row.append(amount ? SheetCell::Amount(cells[size_t(k)]) : SheetCell::Text(cells[size_t(k)]));
+        }
+        rows.append(row);
+    }
+    return SheetHtml(rows);
 }
 
 QString SearchSummary(const SearchResult& result) {

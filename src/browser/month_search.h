@@ -89,6 +89,8 @@ QStringList SearchLines(const SearchResult& result);
 // The result as tab-separated text for a spreadsheet, in the order of the lines, title first, CR LF after every
 // line; no tab after the running total.
 QString SearchExportText(const SearchResult& result);
+// The same cells as an HTML table beside the text: the amount and the running total number cells.
+QString SearchExportHtml(const SearchResult& result);
 
 // "共 3 筆，合計 150", and the files that could not be read.
 QString SearchSummary(const SearchResult& result);

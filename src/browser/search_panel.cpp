@@ -301,7 +301,7 @@ void SearchPanel::copyResult() {
         return;
     }
     const QString text = SearchExportText(m_result);
-    m_ctx.setClipboardText(text);
+    m_ctx.setClipboardTable(text, SearchExportHtml(m_result));
     if (m_ctx.clipboardText() != text) {
         m_ctx.box().tell(ProblemTitle, QStringLiteral("無法將資料放入剪貼簿，請關閉其他正在使用剪貼簿的程式後再試一次"),
                          MessageIcon::Critical);

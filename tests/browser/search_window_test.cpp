@@ -306,6 +306,12 @@ void SearchWindowTest::aResultWhoseFileWentLeavesNoSelectionBehind() {
 
 void SearchWindowTest::copiesTheResult() {
     open();
+    QString html;
+    AppContext& ctx = m_test->ctx();
+    ctx.setClipboardTable = [&ctx, &html](const QString& text, const QString& table) {
+        html = table;
+        ctx.setClipboardText(text);
+    };
     typeText(child<QLineEdit>(u"搜尋文字"_qs), u"手機"_qs);
     QVERIFY(search());
     auto* copy = child<QWidget>(u"轉至Excel"_qs);
@@ -316,6 +322,11 @@ void SearchWindowTest::copiesTheResult() {
                                 u"2025年6月\t7日\t通訊\t手機月租\t599\t\t1098\r\n"_qs);
     QCOMPARE(m_test->messages().asked.size(), 1);
     QCOMPARE(m_test->messages().asked.first().title, u"載入完成 提示"_qs);
+    // Beside the text a table for spreadsheets: the month a text cell, the amounts and the running total numbers.
+    QVERIFY2(html.contains(u">2024年11月</td>"_qs) && html.contains(u"sdval=\"499\""_qs) &&
+                 html.contains(u"sdval=\"1098\""_qs),
+             qPrintable(html));
+    QVERIFY(!html.contains(u"sdval=\"2024"_qs));
 
     // A search without hits copies nothing.
     m_test->clipboard.clear();
