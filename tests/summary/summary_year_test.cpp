@@ -450,8 +450,10 @@ void SummaryYearTest::printsTheCharts() {
     for (const PrintedWord& word : pages[0].words)
         words.append(word.text);
     // The title, the line's name, the months under the bars, the pie's largest share in its legend.
-    for (const QString& word : {u"支出圖表"_qs, u"每月共計"_qs, u"房租"_qs, u"16000(90.2%)"_qs, u"12"_qs})
+    for (const QString& word : {u"支出圖表"_qs, u"每月共計"_qs, u"房租"_qs, u"16000(90.2%)"_qs})
         QVERIFY2(words.contains(word), qPrintable(word + u" in "_qs + words.join(u' ')));
+    // The last month's label: the PDF reader splits 「12月」 after the digits on some systems and not on others.
+    QVERIFY2(words.contains(u"12"_qs) || words.contains(u"12月"_qs), qPrintable(words.join(u' ')));
     window.w->close();
 }
 
