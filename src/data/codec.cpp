@@ -4,9 +4,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -209,6 +210,42 @@ QString DecodeCp950(QByteArrayView bytes, bool* undecodable) {
     return text;
 }
 
+void AppendCp950(QByteArrayView bytes, QString& text, bool* undecodable) {
+    const qsizetype at = text.size();
+    const CodeUnitTable& table = Table();
+    if (table.tableDecodes) {
+        // Never more characters than bytes; the room grows as an append's would.
+        if (at + bytes.size() > text.capacity())
+            text.reserve(std::max(2 * text.capacity(), at + bytes.size()));
+        text.resize(at + bytes.size());
+        char16_t* o = reinterpret_cast<char16_t*>(text.data()) + at;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const auto* const end = p + bytes.size();
+        bool decoded = true;
+        while (p < end) {
+            const std::uint8_t b = *p;
+            if (b < 0x80) {
+                *o++ = b;
+                ++p;
+                continue;
+            }
+            const char16_t c = p + 1 < end ? table.pairs[std::size_t(b) << 8 | p[1]] : char16_t(0);
+            if (c == 0) {
+                decoded = false;
+                break;
+            }
+            *o++ = c;
+            p += 2;
+        }
+        if (decoded) {
+            text.resize(o - reinterpret_cast<const char16_t*>(text.constData()));
+            return;
+        }
+        text.resize(at);
+    }
+    text.append(DecodeCp950(bytes, undecodable));
+}
+
 namespace {
 
 enum class Utf8Check { AsciiOnly, Valid, Invalid };
@@ -292,7 +329,8 @@ QString DecodeDataFile(QByteArrayView bytes, bool* undecodable) {
     }
     case DataFileEncoding::Utf16LE:
     case DataFileEncoding::Utf16BE: {
-        QStringDecoder decoder(encoding == DataFileEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+        QStringDecoder decoder(encoding == DataFileEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                     : QStringConverter::Utf16BE,
                                QStringConverter::Flag::Stateless);
         const QByteArrayView units = bytes.sliced(2);
         QString text = decoder(units); // a cut-off last unit becomes U+FFFD, without an error

@@ -18,6 +18,8 @@ QByteArray EncodeCp950Lossy(QStringView text);
 // Decodes bytes of code page 950. Invalid bytes never fail: they become U+FFFD, and `undecodable` (when given) is
 // set to true; it is never set back to false, so that one flag can gather a whole file.
 QString DecodeCp950(QByteArrayView bytes, bool* undecodable = nullptr);
+// DecodeCp950 appended to `text`, with no string of its own on the way.
+void AppendCp950(QByteArrayView bytes, QString& text, bool* undecodable = nullptr);
 
 // The encoding in which a data file was saved. The program writes code page 950 without a byte-order mark; a file
 // saved by another editor may be UTF-8 (with the mark or without it) or UTF-16 with its mark.

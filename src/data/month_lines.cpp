@@ -143,11 +143,23 @@ MonthLines::Builder::Builder(MonthLines& lines) : m_lines(lines) {
 }
 
 void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
-    Record record;
-    record.start = m_lines.m_text.size();
+    const qsizetype start = m_lines.m_text.size();
+    std::array<qsizetype, 5> ends{};
     for (size_t k = 0; k < 5; ++k) {
         m_lines.m_text.append(cells[k]);
-        record.ends[k] = m_lines.m_text.size();
+        ends[k] = m_lines.m_text.size();
+    }
+    addAppended(start, ends);
+}
+
+void MonthLines::Builder::addAppended(qsizetype start, const std::array<qsizetype, 5>& ends) {
+    Record record;
+    record.start = start;
+    std::array<QStringView, 5> cells;
+    for (size_t k = 0; k < 5; ++k) {
+        const qsizetype from = k == 0 ? start : ends[k - 1];
+        cells[k] = QStringView(m_lines.m_text).sliced(from, ends[k] - from);
+        record.ends[k] = ends[k];
         // A space is one byte wide: the width without the trailing spaces follows from the width with them.
         const int width = DisplayWidth(cells[k]);
         const int trailing = int(cells[k].size() - WithoutTrailingSpaces(cells[k]).size());
@@ -189,12 +201,38 @@ int ReadMonthLines(const RecordStore& store, const QString& yearText, const QStr
     // A written line is some 45 to 80 bytes, its five cells some 15 to 30 characters.
     lines.m_records.reserve(bytes.size() / 40 + 1);
     lines.m_text.reserve(bytes.size() / 2 + 16);
-    ForEachRecord<5>(
-        bytes,
-        [&](std::array<QString, 5>&& fields) {
-            builder.addViews({fields[0], fields[1], fields[2], fields[3], fields[4]});
-        },
-        &lines.m_undecodable);
+    if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
+        // The walk of ForEachRecord, each kept field decoded straight into the one text.
+        QString& text = builder.text();
+        ByteFieldReader reader(bytes);
+        QByteArrayView field;
+        qsizetype start = 0;
+        std::array<qsizetype, 5> ends{};
+        std::size_t k = 0;
+        while (reader.next(&field)) {
+            if (k < ends.size()) {
+                AppendCp950(field, text, &lines.m_undecodable);
+                ends[k] = text.size();
+            }
+            if (++k == 8) {
+                builder.addAppended(start, ends);
+                start = text.size();
+                k = 0;
+            }
+        }
+        if (k > 0) {
+            for (std::size_t j = std::min(k, ends.size()); j < ends.size(); ++j)
+                ends[j] = text.size();
+            builder.addAppended(start, ends);
+        }
+    } else {
+        ForEachRecord<5>(
+            bytes,
+            [&](std::array<QString, 5>&& fields) {
+                builder.addViews({fields[0], fields[1], fields[2], fields[3], fields[4]});
+            },
+            &lines.m_undecodable);
+    }
     builder.finish();
     return lines.recordCount();
 }

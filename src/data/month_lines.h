@@ -74,6 +74,10 @@ public:
             addViews(views);
         }
         void addViews(const std::array<QStringView, 5>& cells);
+        // A record whose cells the reader has already put at the end of the text, from `start` on.
+        void addAppended(qsizetype start, const std::array<qsizetype, 5>& ends);
+        // The text the cells go to.
+        QString& text() { return m_lines.m_text; }
         void finish();
 
     private:
@@ -82,8 +86,7 @@ public:
     };
 
 private:
-    friend int ReadMonthLines(const RecordStore&, const QString&, const QString&, MonthLines&, FileError*,
-                              FileStamp*);
+    friend int ReadMonthLines(const RecordStore&, const QString&, const QString&, MonthLines&, FileError*, FileStamp*);
     friend void FillMonthLines(const QList<ExpenseRecord>&, MonthLines&);
 
     struct Record {

@@ -5,12 +5,15 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #if defined(_WIN32)
 #include <QAbstractItemView>
 #include <QTableView>
 #endif
+#include <QRawFont>
 #include <QStyle>
+#include <QTextLayout>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -60,10 +63,8 @@ double CellText::advance(QStringView character, bool latin) const {
     return width;
 }
 
-void CellText::draw(QPainter& painter, QPointF origin, QStringView line, double fromX, double toX) const {
-    const QFont before = painter.font();
-    bool latinSet = false;
-    bool listSet = false;
+template <typename Visit>
+void CellText::forEachVisible(QPointF origin, QStringView line, double fromX, double toX, Visit visit) const {
     // A glyph wider than its cells (one from another face) reaches into the cells beside it.
     fromX -= 2 * m_cell;
     toX += 2 * m_cell;
@@ -90,21 +91,108 @@ void CellText::draw(QPainter& painter, QPointF origin, QStringView line, double 
         const int cells = DisplayWidth(character);
         if (character != QLatin1String(" ") && origin.x() + double(column + cells) * m_cell > fromX) {
             const bool latin = IsLatin(character);
-            // Switching the painter's font costs more than a comparison: switch only between the two faces.
-            if (latin && !latinSet) {
-                painter.setFont(m_latin);
-                latinSet = true;
-                listSet = false;
-            } else if (!latin && !listSet) {
-                painter.setFont(m_font);
-                listSet = true;
-                latinSet = false;
-            }
             const double offset = (cells * m_cell - advance(character, latin)) / 2;
-            painter.drawText(QPointF(origin.x() + double(column) * m_cell + offset, origin.y()), character.toString());
+            visit(character, origin.x() + double(column) * m_cell + offset, latin);
         }
         column += cells;
     }
+}
+
+void CellText::drawEachCharacter(QPainter& painter, QPointF origin, QStringView line, double fromX, double toX) const {
+    const QFont before = painter.font();
+    bool latinSet = false;
+    bool listSet = false;
+    forEachVisible(origin, line, fromX, toX, [&](QStringView character, double x, bool latin) {
+        // Switching the painter's font costs more than a comparison: switch only between the two faces.
+        if (latin && !latinSet) {
+            painter.setFont(m_latin);
+            latinSet = true;
+            listSet = false;
+        } else if (!latin && !listSet) {
+            painter.setFont(m_font);
+            listSet = true;
+            latinSet = false;
+        }
+        painter.drawText(QPointF(x, origin.y()), character.toString());
+    });
+    painter.setFont(before);
+}
+
+const QList<QGlyphRun>& CellText::glyphs(QStringView character, const QFont& font, const QPaintDevice* device) const {
+    const char32_t key = CodePoint(character);
+    auto found = m_glyphs.find(key);
+    if (found != m_glyphs.end())
+        return *found;
+    QTextLayout layout(character.toString(), font, const_cast<QPaintDevice*>(device));
+    layout.beginLayout();
+    const QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const QPointF baseline(0, textLine.y() + textLine.ascent());
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= baseline;
+        run.setPositions(positions);
+    }
+    return *m_glyphs.insert(key, runs);
+}
+
+void CellText::draw(QPainter& painter, QPointF origin, QStringView line, double fromX, double toX) const {
+    const bool decorated = m_font.underline() || m_font.overline() || m_font.strikeOut();
+    if (decorated || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster) {
+        drawEachCharacter(painter, origin, line, fromX, toX);
+        return;
+    }
+    // The two faces as the painter makes them for its device: the glyphs are laid out in exactly those.
+    const QFont before = painter.font();
+    painter.setFont(m_latin);
+    const QFont latinFace = painter.font();
+    painter.setFont(m_font);
+    const QFont listFace = painter.font();
+    if (latinFace != m_glyphsLatin || listFace != m_glyphsList) {
+        m_glyphs.clear();
+        m_glyphsLatin = latinFace;
+        m_glyphsList = listFace;
+    }
+    const QPaintDevice* device = painter.device();
+
+    // Consecutive glyphs of one face go to the painter together, in the order of the line.
+    QRawFont face;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    const auto flush = [&] {
+        if (indexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(face);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(), run);
+        indexes.clear();
+        positions.clear();
+    };
+    forEachVisible(origin, line, fromX, toX, [&](QStringView character, double x, bool latin) {
+        const QChar::Category category = character.at(0).category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            // The text path has rules of its own for these.
+            flush();
+            painter.setFont(latin ? latinFace : listFace);
+            painter.drawText(QPointF(x, origin.y()), character.toString());
+            return;
+        }
+        for (const QGlyphRun& run : glyphs(character, latin ? latinFace : listFace, device)) {
+            if (run.rawFont() != face) {
+                flush();
+                face = run.rawFont();
+            }
+            indexes.append(run.glyphIndexes());
+            for (const QPointF& position : run.positions())
+                positions.append(QPointF(x + position.x(), origin.y() + position.y()));
+        }
+    });
+    flush();
     painter.setFont(before);
 }
 

@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringView>
@@ -35,9 +37,20 @@ public:
     // any length costs what is in view. The painter's font is left as it was.
     void draw(QPainter& painter, QPointF origin, QStringView line, double fromX = -HUGE_VAL,
               double toX = HUGE_VAL) const;
+    // The same, every character through the painter's text path on its own. Printers get this, so that a printout
+    // keeps the text of every character; on a screen the glyphs of a line go to the painter together, which draws
+    // the same pixels for a fraction of the cost.
+    void drawEachCharacter(QPainter& painter, QPointF origin, QStringView line, double fromX = -HUGE_VAL,
+                           double toX = HUGE_VAL) const;
 
 private:
     double advance(QStringView character, bool latin) const;
+    // The glyphs the painter's text path would draw for the character, their positions from the start of its
+    // baseline; empty when they carry decorations (underline, …) that only the text path draws.
+    const QList<QGlyphRun>& glyphs(QStringView character, const QFont& font, const QPaintDevice* device) const;
+    // Where the characters whose cells reach into [fromX, toX) start: `visit(character, x, latin)` for each one.
+    template <typename Visit>
+    void forEachVisible(QPointF origin, QStringView line, double fromX, double toX, Visit visit) const;
 
     QFont m_font;
     QFont m_latin;
@@ -45,6 +58,10 @@ private:
     QFontMetricsF m_latinMetrics;
     double m_cell = 0;
     mutable QHash<char32_t, double> m_advances; // glyph widths, measured once per character
+    // Laid out once per character, in the painter's two faces as they were when laid out.
+    mutable QHash<char32_t, QList<QGlyphRun>> m_glyphs;
+    mutable QFont m_glyphsLatin;
+    mutable QFont m_glyphsList;
 };
 
 // Paints the text of a list's items in cells (see CellText), with the background, selection, focus and colours as

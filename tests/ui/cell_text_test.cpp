@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -113,6 +114,8 @@ private slots:
     void longListShowsItsLastLines();
     void longLineShowsWhatIsInView_data();
     void longLineShowsWhatIsInView();
+    void drawsWhatEachCharacterDraws_data();
+    void drawsWhatEachCharacterDraws();
 };
 
 void CellTextTest::columnsStartAtTheirCells_data() {
@@ -331,6 +334,66 @@ void CellTextTest::longLineShowsWhatIsInView() {
         QVERIFY2(end > list->viewport()->width() - 2 * ColumnWidth * cell, qPrintable(QString::number(end)));
     }
     list->close();
+}
+
+void CellTextTest::drawsWhatEachCharacterDraws_data() {
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<QPointF>("shift"); // of the painter, as a widget painted through its window's buffer is
+    QTest::addColumn<double>("fromX");
+    QTest::addColumn<double>("toX");
+    const QString month = Padded({"12/01", "餐飲", "午餐便當", "120", "1,234"});
+    const QString mixed = Padded({"12/02", "交通abc", "€5 °C αβγ—…", "-15.5", "x"});
+    const QString odd = QStringLiteral("a\u00e9\u3000b\t\u200bc\U0001F600d\U00020000e \uFF21\uFF22 1");
+    QTest::newRow("a month's line") << 9.0 << month << QPointF(4, 14) << QPointF() << -HUGE_VAL << HUGE_VAL;
+    QTest::newRow("characters of other widths and faces")
+        << 9.0 << mixed << QPointF(4, 14) << QPointF() << -HUGE_VAL << HUGE_VAL;
+    QTest::newRow("controls, surrogates, full-width letters")
+        << 9.0 << odd << QPointF(4, 14) << QPointF() << -HUGE_VAL << HUGE_VAL;
+    QTest::newRow("fractional origin, shifted painter")
+        << 9.0 << mixed << QPointF(3.3, 13.7) << QPointF(17, 5) << -HUGE_VAL << HUGE_VAL;
+    QTest::newRow("larger face") << 14.0 << mixed + month << QPointF(2, 20) << QPointF() << -HUGE_VAL << HUGE_VAL;
+    QTest::newRow("part in view") << 9.0 << month + mixed << QPointF(-100, 14) << QPointF() << 40.0 << 300.0;
+}
+
+void CellTextTest::drawsWhatEachCharacterDraws() {
+    QFETCH(double, pointSize);
+    QFETCH(QString, line);
+    QFETCH(QPointF, origin);
+    QFETCH(QPointF, shift);
+    QFETCH(double, fromX);
+    QFETCH(double, toX);
+    const auto draw = [&](bool eachOnItsOwn) {
+        QImage image(900, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Background);
+        const CellText cells(FaceFont(MingLiU, pointSize), &image);
+        QPainter painter(&image);
+        painter.translate(shift);
+        painter.setPen(TextColour);
+        // Twice, so that the second drawing is from what the first one kept.
+        for (int k = 0; k < 2; ++k) {
+            const QPointF at = origin + QPointF(0, k * 18);
+            if (eachOnItsOwn)
+                cells.drawEachCharacter(painter, at, line, fromX, toX);
+            else
+                cells.draw(painter, at, line, fromX, toX);
+        }
+        return image;
+    };
+    const QImage each = draw(true);
+    const QImage together = draw(false);
+    QImage blank(each.size(), each.format());
+    blank.fill(Background);
+    QVERIFY(each != blank);
+    for (int y = 0; y < each.height(); ++y)
+        for (int x = 0; x < each.width(); ++x)
+            QVERIFY2(each.pixel(x, y) == together.pixel(x, y),
+                     qPrintable(QStringLiteral("(%1, %2): %3 against %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(QColor::fromRgba(together.pixel(x, y)).name(),
+                                         QColor::fromRgba(each.pixel(x, y)).name())));
 }
 
 QTEST_MAIN(CellTextTest)
