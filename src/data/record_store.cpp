@@ -37,6 +37,16 @@ void TakeAfter(const QString& path, FileEdit* edit, const QByteArray* written = 
         edit->left = now;
 }
 
+// A whole rewrite made from what the caller read: refused when the file no longer holds it.
+FileError RewriteChecked(const QString& path, const QByteArray& bytes, FileEdit* edit, const FileFaults& faults) {
+    if (FileError error = TakeBefore(path, edit, true))
+        return error;
+    if (FileError error = WriteWholeFile(path, bytes, faults))
+        return error;
+    TakeAfter(path, edit, &bytes);
+    return {};
+}
+
 } // namespace
 
 RecordStore::RecordStore(QString programFolder, const FileFaults& faults)
@@ -142,12 +152,7 @@ FileError RecordStore::RewriteMonth(const QString& yearText, const QString& mont
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
     removeLeftoverTemporary(yearText, monthText);
-    if (FileError error = TakeBefore(path, edit, true))
-        return error;
-    if (FileError error = WriteWholeFile(path, bytes, *m_faults))
-        return error;
-    TakeAfter(path, edit, &bytes);
-    return {};
+    return RewriteChecked(path, bytes, edit, *m_faults);
 }
 
 FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& monthText, int position, FileEdit* edit) {
@@ -230,12 +235,7 @@ FileError RecordStore::RewriteCategories(const QStringList& names, FileEdit* edi
     QByteArray bytes;
     if (FileError error = EncodeChecked(text, path, &bytes))
         return error;
-    if (FileError error = TakeBefore(path, edit, true))
-        return error;
-    if (FileError error = WriteWholeFile(path, bytes, *m_faults))
-        return error;
-    TakeAfter(path, edit, &bytes);
-    return {};
+    return RewriteChecked(path, bytes, edit, *m_faults);
 }
 
 FileError RecordStore::RestoreFile(const QString& path, const std::optional<QByteArray>& expected,

@@ -25,9 +25,9 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QListView>
 #include <QListWidget>
 #include <QMimeData>
@@ -78,17 +78,7 @@ A_1::A_1(AppContext& ctx, std::function<void()> showMenu, QWidget* parent)
 }
 
 PrintPanelPlaces A_1::printPlaces() {
-    return {.panel = TwipsRect(3540, 720, 7695, 3495),
-            .frame8 = TwipsRect(240, 120, 5055, 1215),
-            .title = TwipsRect(720, 360, 4095, 270),
-            .frame7 = TwipsRect(5640, 1440, 1380, 855),
-            .textSize = TwipsRect(240, 360, 735, 315),
-            .print = TwipsRect(5400, 240, 1095, 975),
-            .cancel = TwipsRect(6600, 240, 855, 975),
-            .frame7Caption = QStringLiteral("文件字型大小"),
-            .cancelCaption = QStringLiteral("取消"),
-            .cancelPicture = QStringLiteral(":/print/print_cancel_short.svg"),
-            .bordered = true};
+    return BorderedPrintPlaces(TwipsRect(3540, 720, 7695, 3495));
 }
 
 void A_1::buildControls() {

@@ -411,15 +411,9 @@ void YearChartPanel::placeShareLabels() {
 }
 
 bool YearChartPanel::print(QPrinter& printer, const PrintSettings& settings, QString* error) {
-    printer.setCopyCount(settings.copies);
-    printer.setPageOrientation(settings.orientation);
-    printer.setFullPage(false);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("印表機無法開始列印，沒有送出任何資料");
+    if (!BeginPrintRun(printer, painter, settings, error))
         return false;
-    }
     const double left = PrintLeftTwips * printer.logicalDpiX() / 1440.0;
     const double top = PrintTopTwips * printer.logicalDpiY() / 1440.0;
     const QRectF page(left, top, printer.width() - 2 * left, printer.height() - 2 * top);

@@ -51,15 +51,9 @@ QList<GridPage> PlanGridPages(double nameWidth, const QList<double>& columnWidth
 }
 
 bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings& settings, QString* error) {
-    printer.setCopyCount(settings.copies);
-    printer.setPageOrientation(settings.orientation);
-    printer.setFullPage(false);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("印表機無法開始列印，沒有送出任何資料");
+    if (!BeginPrintRun(printer, painter, settings, error))
         return false;
-    }
     const double dpiX = printer.logicalDpiX();
     const double dpiY = printer.logicalDpiY();
     const double left = PrintLeftTwips * dpiX / 1440.0;

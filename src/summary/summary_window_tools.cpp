@@ -14,20 +14,6 @@
 
 namespace {
 
-PrintPanelPlaces SummaryPrintPlaces() {
-    return {.panel = TwipsRect(3840, 2160, 7695, 3495),
-            .frame8 = TwipsRect(240, 120, 5055, 1215),
-            .title = TwipsRect(720, 360, 4095, 270),
-            .frame7 = TwipsRect(5640, 1440, 1380, 855),
-            .textSize = TwipsRect(240, 360, 735, 315),
-            .print = TwipsRect(5400, 240, 1095, 975),
-            .cancel = TwipsRect(6600, 240, 855, 975),
-            .frame7Caption = QStringLiteral("文件字型大小"),
-            .cancelCaption = QStringLiteral("取消"),
-            .cancelPicture = QStringLiteral(":/print/print_cancel_short.svg"),
-            .bordered = true};
-}
-
 const QString ProblemTitle = QStringLiteral("問題提示");
 
 } // namespace
@@ -49,7 +35,7 @@ void 總和::buildTools() {
     圖表視窗->hide();
 
     列印視窗 = new PrintPanel(
-        m_ctx, SummaryPrintPlaces(),
+        m_ctx, BorderedPrintPlaces(TwipsRect(3840, 2160, 7695, 3495)),
         [this] {
             if (!m_shown)
                 return QStringList();

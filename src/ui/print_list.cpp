@@ -97,17 +97,22 @@ LineFit FitWidestLine(const QPrinter& printer, const QStringList& lines, double 
     return fit;
 }
 
-bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings& settings, QString* error) {
+bool BeginPrintRun(QPrinter& printer, QPainter& painter, const PrintSettings& settings, QString* error) {
     // Copies and orientation belong to the whole document: set before anything is drawn.
     printer.setCopyCount(settings.copies);
     printer.setPageOrientation(settings.orientation);
     printer.setFullPage(false);
+    if (painter.begin(&printer))
+        return true;
+    if (error)
+        *error = QStringLiteral("印表機無法開始列印，沒有送出任何資料");
+    return false;
+}
+
+bool PrintList(QPrinter& printer, const QStringList& lines, const PrintSettings& settings, QString* error) {
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("印表機無法開始列印，沒有送出任何資料");
+    if (!BeginPrintRun(printer, painter, settings, error))
         return false;
-    }
     // Positions are twips from the corner of the printable area, whatever the printer's resolution.
     const double dpiX = printer.logicalDpiX();
     const double dpiY = printer.logicalDpiY();

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPainter;
 class QPrinter;
 
 // What the print panel asks for, checked and ready for a run.
@@ -43,6 +44,10 @@ struct LineFit {
 };
 LineFit FitWidestLine(const QPrinter& printer, const QStringList& lines, double size,
                       QPageLayout::Orientation orientation, const QList<double>& choices);
+
+// Starts a document on the printer with the settings' copies and orientation, the painter drawing from the corner
+// of the printable area. Returns false with a message when the printer refuses the document.
+bool BeginPrintRun(QPrinter& printer, QPainter& painter, const PrintSettings& settings, QString* error);
 
 // Prints the lines as one document on the printer: the title at (300, 300) twips in the list face at the title
 // size, one empty line, then every line exactly as given at x = 300 twips in the list face at the text size.

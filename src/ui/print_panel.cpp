@@ -99,6 +99,20 @@ QString MisfitText(const LineFit& fit, const PrintSettings& settings) {
 
 } // namespace
 
+PrintPanelPlaces BorderedPrintPlaces(const QRect& panel) {
+    return {.panel = panel,
+            .frame8 = TwipsRect(240, 120, 5055, 1215),
+            .title = TwipsRect(720, 360, 4095, 270),
+            .frame7 = TwipsRect(5640, 1440, 1380, 855),
+            .textSize = TwipsRect(240, 360, 735, 315),
+            .print = TwipsRect(5400, 240, 1095, 975),
+            .cancel = TwipsRect(6600, 240, 855, 975),
+            .frame7Caption = QStringLiteral("文件字型大小"),
+            .cancelCaption = QStringLiteral("取消"),
+            .cancelPicture = QStringLiteral(":/print/print_cancel_short.svg"),
+            .bordered = true};
+}
+
 PrintPanel::PrintPanel(AppContext& ctx, const PrintPanelPlaces& places, std::function<QStringList()> lines,
                        QWidget* parent)
     : QFrame(parent), m_ctx(ctx), m_lines(std::move(lines)) {

@@ -28,6 +28,9 @@ struct PrintPanelPlaces {
     bool bordered = false;
 };
 
+// The panel with a border of its own, as the entry window has it, placed at `panel`.
+PrintPanelPlaces BorderedPrintPlaces(const QRect& panel);
+
 // 列印視窗: the print panel of a list window. One design; the window that owns it gives the places and captions in
 // which its panel differs. `lines` gives the owning list's lines at the moment of the print click.
 class PrintPanel : public QFrame {
