@@ -2,6 +2,7 @@
 
 #include "files.h"
 
+#include <QFileInfo>
 #include <QHashFunctions>
 
 FileStamp FileStamp::of(const QString& path, const QByteArray& bytes) {
@@ -15,4 +16,11 @@ FileStamp FileStamp::of(const QString& path, const QByteArray& bytes) {
     const size_t hash = qHash(QByteArrayView(bytes), 0);
     stamp.hash = QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
     return stamp;
+}
+
+bool FileStamp::stillStands(const QString& path) const {
+    if (!taken || !exists)
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == size && info.lastModified().toUTC() == modified;
 }

@@ -21,12 +21,17 @@ struct FileStamp {
     bool sameContent(const FileStamp& other) const {
         return exists == other.exists && size == other.size && hash == other.hash;
     }
+    // The file at `path` still has the size and the time of its last write that it had when stamped, so that it
+    // can be taken for unchanged without reading it. A change in the same instant that keeps the size is left to
+    // the content checks that come before every rewrite.
+    bool stillStands(const QString& path) const;
 };
 
 // One write as the store carries it out for a caller that wants to check it and to take it back later. Before a
 // rewrite the file must still match `expected` (when taken); a write that went through fills in the rest.
 struct FileEdit {
     FileStamp expected;
+    bool asExpected = false; // the file held `expected` when the write began (always, when nothing was expected)
     std::optional<QByteArray> before; // none: no file stood there
     QByteArray after;
     FileStamp left; // the file as the write left it

@@ -5,8 +5,33 @@
 #include "record_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
+
+namespace {
+
+// Below this, running totals of whole amounts are whole numbers that their text shows exactly, a sum of them is
+// exact, and the month's total in currency units cannot overflow.
+constexpr double ExactTotals = 1e13;
+
+bool IsWhole(double value) {
+    return value == std::trunc(value) && std::abs(value) < ExactTotals;
+}
+
+// The length of the text of a running total, as NumberToChars writes it.
+int TotalTextLength(double total) {
+    if (IsWhole(total) && total != 0) {
+        int length = total < 0 ? 1 : 0;
+        for (double rest = std::abs(total); rest >= 1; rest = std::trunc(rest / 10))
+            ++length;
+        return length;
+    }
+    char buffer[NumberTextCapacity];
+    return NumberToChars(total, buffer);
+}
+
+} // namespace
 
 MonthLines::Widths MonthLines::TitleWidths() {
     Widths widths{};
@@ -126,6 +151,7 @@ void MonthLines::swapRecords(int first, int second) {
     if (first < 0 || second < 0 || first >= recordCount() || second >= recordCount())
         return;
     m_records.swapItemsAt(first, second);
+    m_swapped = true;
     if (!m_totalTexts.isEmpty()) {
         const std::optional<QString> a =
             m_totalTexts.contains(first) ? std::optional(m_totalTexts.take(first)) : std::nullopt;
@@ -138,8 +164,97 @@ void MonthLines::swapRecords(int first, int second) {
     }
 }
 
+void MonthLines::widenFor(const Record& record, Widths& widths, Widths& trimmed) const {
+    for (size_t k = 0; k < 5; ++k) {
+        const qsizetype from = k == 0 ? record.start : record.ends[k - 1];
+        const QStringView cell = QStringView(m_text).sliced(from, record.ends[k] - from);
+        // A space is one byte wide: the width without the trailing spaces follows from the width with them.
+        const int width = DisplayWidth(cell);
+        const int trailing = int(cell.size() - WithoutTrailingSpaces(cell).size());
+        widths[k] = std::max(widths[k], width);
+        trimmed[k] = std::max(trimmed[k], width - trailing);
+    }
+}
+
+bool MonthLines::removeRecord(int row) {
+    // What the reading would make differently from the month as it stands is left to the reading.
+    if (row < 0 || row >= recordCount() || !m_readCp950 || m_undecodable || m_endsMidRecord || m_largeTotals ||
+        m_swapped || !m_totalTexts.isEmpty())
+        return false;
+    const Record removed = m_records.at(row);
+    const double amount = NumberFromText(cellView(row, 3, false));
+    // Where the record is the widest of a column, the column's width is found again without it.
+    Widths own{}, ownTrimmed{};
+    widenFor(removed, own, ownTrimmed);
+    std::array<bool, 5> widest{};
+    for (size_t k = 0; k < widest.size(); ++k)
+        widest[k] = own[k] >= m_widths[k] || ownTrimmed[k] >= m_trimmedWidths[k];
+
+    const qsizetype length = removed.ends[4] - removed.start;
+    m_text.remove(removed.start, length);
+    m_records.remove(row);
+    // The running totals from the record on, as the reading adds them up.
+    double total = row > 0 ? m_records.at(row - 1).runningTotal : 0;
+    for (int r = row; r < recordCount(); ++r) {
+        Record& record = m_records[r];
+        record.start -= length;
+        for (qsizetype& end : record.ends)
+            end -= length;
+        const double next = NumberFromText(cellView(r, 3, false));
+        if (IsWhole(total) && IsWhole(next) && IsWhole(total + next)) {
+            total += next;
+        } else {
+            char buffer[NumberTextCapacity];
+            NumberToChars(total + next, buffer, &total);
+        }
+        record.runningTotal = total;
+    }
+    m_widths[5] = TitleWidths()[5];
+    for (const Record& record : std::as_const(m_records)) {
+        m_widths[5] = std::max(m_widths[5], TotalTextLength(record.runningTotal));
+        m_largeTotals = m_largeTotals || !(std::abs(record.runningTotal) < ExactTotals);
+    }
+    m_trimmedWidths[5] = m_widths[5];
+    if (std::find(widest.begin(), widest.end(), true) != widest.end()) {
+        Widths widths = TitleWidths(), trimmed = TitleWidths();
+        for (const Record& record : std::as_const(m_records))
+            widenFor(record, widths, trimmed);
+        for (size_t k = 0; k < widest.size(); ++k) {
+            if (widest[k]) {
+                m_widths[k] = widths[k];
+                m_trimmedWidths[k] = trimmed[k];
+            }
+        }
+    }
+    m_total -= Currency::fromDouble(amount);
+    m_trimmed = false;
+    return true;
+}
+
+bool MonthLines::appendWritten(QByteArrayView before, QByteArrayView after) {
+    if (!m_readCp950 || m_endsMidRecord || m_swapped || after.size() <= before.size() || !after.startsWith(before) ||
+        (!before.isEmpty() && !before.endsWith('\n')))
+        return false;
+    // Bytes that are no code page 950 could make the whole file read as another encoding.
+    const QByteArrayView added = after.sliced(before.size());
+    bool undecodable = false;
+    QString probe;
+    AppendCp950(added, probe, &undecodable);
+    if (undecodable)
+        return false;
+    Builder builder(*this, Builder::Continue{});
+    builder.addCp950(added);
+    m_trimmed = false;
+    return true;
+}
+
 MonthLines::Builder::Builder(MonthLines& lines) : m_lines(lines) {
     m_lines = MonthLines();
+}
+
+MonthLines::Builder::Builder(MonthLines& lines, Continue) : m_lines(lines) {
+    if (!lines.m_records.isEmpty())
+        m_runningTotal = lines.m_records.constLast().runningTotal;
 }
 
 void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
@@ -155,20 +270,12 @@ void MonthLines::Builder::addViews(const std::array<QStringView, 5>& cells) {
 void MonthLines::Builder::addAppended(qsizetype start, const std::array<qsizetype, 5>& ends) {
     Record record;
     record.start = start;
-    std::array<QStringView, 5> cells;
-    for (size_t k = 0; k < 5; ++k) {
-        const qsizetype from = k == 0 ? start : ends[k - 1];
-        cells[k] = QStringView(m_lines.m_text).sliced(from, ends[k] - from);
+    for (size_t k = 0; k < 5; ++k)
         record.ends[k] = ends[k];
-        // A space is one byte wide: the width without the trailing spaces follows from the width with them.
-        const int width = DisplayWidth(cells[k]);
-        const int trailing = int(cells[k].size() - WithoutTrailingSpaces(cells[k]).size());
-        m_lines.m_widths[k] = std::max(m_lines.m_widths[k], width);
-        m_lines.m_trimmedWidths[k] = std::max(m_lines.m_trimmedWidths[k], width - trailing);
-    }
+    m_lines.widenFor(record, m_lines.m_widths, m_lines.m_trimmedWidths);
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
-    const double amount = NumberFromText(cells[3]);
+    const double amount = NumberFromText(QStringView(m_lines.m_text).sliced(ends[2], ends[3] - ends[2]));
     char buffer[NumberTextCapacity];
     const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
     record.runningTotal = m_runningTotal;
@@ -179,10 +286,39 @@ void MonthLines::Builder::addAppended(qsizetype start, const std::array<qsizetyp
         if (m != n || std::memcmp(again, buffer, size_t(n)) != 0)
             m_lines.m_totalTexts.insert(int(m_lines.m_records.size()), QString::fromLatin1(buffer, n));
     }
+    if (!(std::abs(m_runningTotal) < ExactTotals))
+        m_lines.m_largeTotals = true;
     m_lines.m_widths[5] = std::max(m_lines.m_widths[5], n);
     m_lines.m_trimmedWidths[5] = m_lines.m_widths[5];
     m_lines.m_total += Currency::fromDouble(amount);
     m_lines.m_records.append(record);
+}
+
+void MonthLines::Builder::addCp950(QByteArrayView bytes) {
+    // The walk of ForEachRecord.
+    QString& text = m_lines.m_text;
+    ByteFieldReader reader(bytes);
+    QByteArrayView field;
+    qsizetype start = text.size();
+    std::array<qsizetype, 5> ends{};
+    std::size_t k = 0;
+    while (reader.next(&field)) {
+        if (k < ends.size()) {
+            AppendCp950(field, text, &m_lines.m_undecodable);
+            ends[k] = text.size();
+        }
+        if (++k == 8) {
+            addAppended(start, ends);
+            start = text.size();
+            k = 0;
+        }
+    }
+    if (k > 0) {
+        for (std::size_t j = std::min(k, ends.size()); j < ends.size(); ++j)
+            ends[j] = text.size();
+        addAppended(start, ends);
+        m_lines.m_endsMidRecord = true;
+    }
 }
 
 void MonthLines::Builder::finish() {
@@ -202,29 +338,8 @@ int ReadMonthLines(const RecordStore& store, const QString& yearText, const QStr
     lines.m_records.reserve(bytes.size() / 40 + 1);
     lines.m_text.reserve(bytes.size() / 2 + 16);
     if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
-        // The walk of ForEachRecord, each kept field decoded straight into the one text.
-        QString& text = builder.text();
-        ByteFieldReader reader(bytes);
-        QByteArrayView field;
-        qsizetype start = 0;
-        std::array<qsizetype, 5> ends{};
-        std::size_t k = 0;
-        while (reader.next(&field)) {
-            if (k < ends.size()) {
-                AppendCp950(field, text, &lines.m_undecodable);
-                ends[k] = text.size();
-            }
-            if (++k == 8) {
-                builder.addAppended(start, ends);
-                start = text.size();
-                k = 0;
-            }
-        }
-        if (k > 0) {
-            for (std::size_t j = std::min(k, ends.size()); j < ends.size(); ++j)
-                ends[j] = text.size();
-            builder.addAppended(start, ends);
-        }
+        lines.m_readCp950 = true;
+        builder.addCp950(bytes);
     } else {
         ForEachRecord<5>(
             bytes,

@@ -50,6 +50,14 @@ public:
 
     // Exchanges two records with their running totals, as two list lines trade places.
     void swapRecords(int first, int second);
+
+    // After a write of the window's own, the month as reading the file again would give it, made from the month
+    // as it stands: without a record (the file lost that record and nothing else), or with the records of the
+    // bytes that were appended to the file (`before` its bytes as this month was read from them, `after` as the
+    // append left them). False, with the month unchanged, whenever that cannot be told for sure: the file must then
+    // be read.
+    bool removeRecord(int row);
+    bool appendWritten(QByteArrayView before, QByteArrayView after);
     // The records for which `keep(row)` holds, their cells as they stand now, with running totals of their own: a
     // query's result.
     template <typename Keep> MonthLines subset(Keep&& keep) const {
@@ -67,6 +75,9 @@ public:
     class Builder {
     public:
         explicit Builder(MonthLines& lines);
+        // Goes on after the last record of `lines`, as if the reading had not ended there.
+        struct Continue {};
+        Builder(MonthLines& lines, Continue);
         template <typename Cells> void add(const Cells& cells) {
             std::array<QStringView, 5> views;
             for (size_t k = 0; k < 5; ++k)
@@ -76,6 +87,8 @@ public:
         void addViews(const std::array<QStringView, 5>& cells);
         // A record whose cells the reader has already put at the end of the text, from `start` on.
         void addAppended(qsizetype start, const std::array<qsizetype, 5>& ends);
+        // The records of code page 950 bytes, each kept field decoded straight onto the end of the text.
+        void addCp950(QByteArrayView bytes);
         // The text the cells go to.
         QString& text() { return m_lines.m_text; }
         void finish();
@@ -95,6 +108,7 @@ private:
         double runningTotal; // as its text reads back
     };
     QStringView cellView(int row, int column, bool trimmed) const;
+    void widenFor(const Record& record, Widths& widths, Widths& trimmed) const;
     int totalText(int row, char* buffer) const;
     const Widths& widths(bool trimmed) const { return trimmed ? m_trimmedWidths : m_widths; }
 
@@ -108,6 +122,11 @@ private:
     Currency m_total;
     bool m_undecodable = false;
     bool m_trimmed = false;
+    // What a change in place must know of the reading to come out as a new reading would.
+    bool m_readCp950 = false;     // read straight from code page 950 bytes
+    bool m_endsMidRecord = false; // the last record was cut short by the end of the file
+    bool m_largeTotals = false;   // some running total lies where a sum of whole numbers is no longer exact
+    bool m_swapped = false;       // records traded places since the reading, with their running totals
 
     static Widths TitleWidths();
 };

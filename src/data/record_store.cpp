@@ -24,6 +24,7 @@ FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByt
     if (check && !same)
         return FileError::make(FileError::Kind::ChangedElsewhere, path);
     edit->before = exists ? std::optional<QByteArray>(bytes) : std::nullopt;
+    edit->asExpected = same;
     edit->left = same ? FileStamp() : edit->expected;
     return {};
 }

@@ -65,6 +65,10 @@ void A_1::monthWritten(const QString& name, const FileEdit& edit) {
     m_undo->pushEdit(name, path, edit, year, month);
 }
 
+void A_1::keepWritten(const QString& path, const FileStamp& left, MonthLines month) {
+    m_written = WrittenMonth{path, left, std::move(month)};
+}
+
 void A_1::afterRefusedWrite(const FileError& error) {
     if (error.kind == FileError::Kind::ChangedElsewhere)
         讀取檔案.start();
@@ -127,7 +131,9 @@ void A_1::queueFileCheck() {
 void A_1::checkShownFiles() {
     // The paths are watched afresh each time: a file replaced by a rename is another file than the one watched.
     watchShownFiles();
-    const bool monthChanged = !m_readPath.isEmpty() && !StampNow(m_readPath).sameContent(m_readStamp);
+    // The window's own writes leave the file as stamped: it is not read again for them.
+    const bool monthChanged =
+        !m_readPath.isEmpty() && !m_readStamp.stillStands(m_readPath) && !StampNow(m_readPath).sameContent(m_readStamp);
     const bool categoriesChanged =
         開支選項->stamp.taken && !StampNow(m_store.categoryFilePath()).sameContent(開支選項->stamp);
     if (!monthChanged && !categoriesChanged)

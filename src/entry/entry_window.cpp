@@ -524,14 +524,21 @@ void A_1::儲存_Click() {
                          MessageIcon::Critical);
         return;
     }
+    const QString path = m_store.MonthFilePath(年->currentText(), 月->currentText());
+    const bool toShownMonth = path == m_store.MonthFilePath(支出顯示->shownYear, 支出顯示->shownMonth);
     FileEdit edit;
+    // Not a condition of the append: only whether the month shown is the file as the append found it.
+    if (toShownMonth)
+        edit.expected = 支出顯示->stamp;
     if (const FileError error = m_store.AppendRecord(年->currentText(), 月->currentText(), record, &edit)) {
         tellWriteFailure(QStringLiteral("這筆支出沒有存檔"), error.message);
         return;
     }
-    m_undo->pushEdit(QStringLiteral("新增 %1 %2").arg(record.day, record.content),
-                     m_store.MonthFilePath(年->currentText(), 月->currentText()), edit, 年->currentText(),
+    m_undo->pushEdit(QStringLiteral("新增 %1 %2").arg(record.day, record.content), path, edit, 年->currentText(),
                      月->currentText());
+    if (MonthLines next = 支出顯示->table; toShownMonth && edit.expected.taken && edit.asExpected && edit.before &&
+                                           next.appendWritten(*edit.before, edit.after))
+        keepWritten(path, edit.left, std::move(next));
     m_ctx.box().tell(QStringLiteral("完成提示"), EntryRules::SavedMessage(record.content), MessageIcon::None);
     歷史清單框->markStale();
     讀取檔案.start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice_import.h"
+#include "month_lines.h"
 #include "record_store.h"
 #include "undecodable_notice.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 struct AppContext;
 class FrameBox;
@@ -96,6 +98,8 @@ private:
     void buildFileGuards();
     // A write of the shown month went through: a step to take it back, and the window's view follows the write.
     void monthWritten(const QString& name, const FileEdit& edit);
+    // The month as the window's own write left the file at `path`, for the next reading to take instead of the file.
+    void keepWritten(const QString& path, const FileStamp& left, MonthLines month);
     // After a refused write: a file changed elsewhere is read again.
     void afterRefusedWrite(const FileError& error);
     void stepApplied(const FileStep& step, const FileError& error, bool undone);
@@ -151,6 +155,15 @@ private:
     // The month file last read, or found missing, and what was read of it.
     QString m_readPath;
     FileStamp m_readStamp;
+    // The month as the window's last write left its file, made from the month shown: the reading that follows the
+    // write takes it while the file still stands as the write left it, so that a month of many records is not
+    // read again after each line deleted or added.
+    struct WrittenMonth {
+        QString path;
+        FileStamp left;
+        MonthLines month;
+    };
+    std::optional<WrittenMonth> m_written;
     // The name of the step that the pending move's rewrite makes.
     QString m_moveName;
     // The record line to select again once the month read again is shown: its row and its five cells.

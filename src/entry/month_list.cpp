@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 MonthListFrame::MonthListFrame(QWidget* parent) : FrameBox(QStringLiteral("支出清單"), parent, Style::Blue) {
     setObjectName(QStringLiteral("支出顯示"));
@@ -148,7 +149,13 @@ void A_1::讀取檔案_Timer() {
     }
     MonthLines table;
     FileError error;
-    ReadMonthLines(m_store, year, month, table, &error, &m_readStamp);
+    if (std::optional<WrittenMonth> written = std::exchange(m_written, std::nullopt);
+        written && written->path == m_readPath && written->left.stillStands(m_readPath)) {
+        table = std::move(written->month);
+        m_readStamp = written->left;
+    } else {
+        ReadMonthLines(m_store, year, month, table, &error, &m_readStamp);
+    }
     watchShownFiles();
     if (error)
         m_ctx.box().tell(QString(), QStringLiteral("無法讀取支出記錄檔。\n") + error.message, MessageIcon::Critical);
@@ -254,6 +261,8 @@ void A_1::刪除_Click() {
         return;
     }
     monthWritten(stepName, edit);
+    if (MonthLines next = table; next.removeRecord(row))
+        keepWritten(m_store.MonthFilePath(支出顯示->shownYear, 支出顯示->shownMonth), edit.left, std::move(next));
     讀取檔案.start();
 }
 

@@ -50,6 +50,29 @@ QStringList ModelLines(const MonthLines& month, const MonthLines::Layout& layout
     return lines;
 }
 
+// The months as a list shows them, through the layouts a list goes through: the first and two later ones.
+void CompareAsShown(MonthLines made, MonthLines read) {
+    QCOMPARE(made.recordCount(), read.recordCount());
+    QCOMPARE(made.toTable().rows, read.toTable().rows);
+    QCOMPARE(made.total().toText(), read.total().toText());
+    QCOMPARE(made.undecodable(), read.undecodable());
+    for (const ShownColumns& shown : {AllColumns, ShownColumns{false, true, true, false, true, true}, AllColumns}) {
+        const MonthLines::Layout a = made.layOut(shown), b = read.layOut(shown);
+        QCOMPARE(a.widths, b.widths);
+        QCOMPARE(ModelLines(made, a), ModelLines(read, b));
+    }
+}
+
+ExpenseRecord Added(int step) {
+    ExpenseRecord record;
+    record.day = QString::number(1 + step % 28) + u"日"_qs;
+    record.category = step % 2 ? u"餐費"_qs : u"交通"_qs;
+    // Wider than every cell so far, and an amount with decimals, now and then.
+    record.content = step % 4 == 2 ? QString(70, u'寬') : u"便當"_qs;
+    record.amount = step % 3 ? u"80"_qs : u"12.35"_qs;
+    return record;
+}
+
 } // namespace
 
 class MonthLinesTest : public QObject {
@@ -60,6 +83,8 @@ private slots:
     void matchesTheTableAndItsLayout();
     void queriesKeepTheCellsAsTheyStand();
     void swappedRecordsTakeTheirLinesAlong();
+    void changesInPlaceComeOutAsAReadingDoes_data();
+    void changesInPlaceComeOutAsAReadingDoes();
 };
 
 void MonthLinesTest::matchesTheTableAndItsLayout_data() {
@@ -167,6 +192,91 @@ void MonthLinesTest::swappedRecordsTakeTheirLinesAlong() {
     QCOMPARE(month.record(0).content, u"乙"_qs);
     month.swapRecords(0, 3); // no such record: nothing moves
     QCOMPARE(month.record(0).content, u"乙"_qs);
+}
+
+void MonthLinesTest::changesInPlaceComeOutAsAReadingDoes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // Whether every change is made in place; false: the first deletion must read the file again (the month left
+    // as it was), and later changes may or may not be made.
+    QTest::addColumn<bool>("inPlace");
+    QByteArray whole;
+    for (int r = 0; r < 3000; ++r)
+        whole +=
+            RecordBytes(QString::number(1 + r % 30) + u"日"_qs, u"餐費"_qs, r == 1234 ? QString(40, u'長') : u"午餐"_qs,
+                        QString::number(r % 7 == 0 ? -(r % 50) : r % 500), QString());
+    QTest::newRow("whole amounts") << whole << true;
+    QTest::newRow("generated: decimals, exponents, blanks, other editors' lines") << GeneratedMonth(300, 21) << true;
+    QTest::newRow("generated, totals past ten thousand billion") << GeneratedMonth(4000, 21) << false;
+    QTest::newRow("trailing spaces widen a column until the first layout")
+        << RecordBytes(u"1日"_qs, u"餐費      "_qs, u"午餐 \t"_qs, u"1"_qs, u"  "_qs) +
+               RecordBytes(u"2日"_qs, u"餐費"_qs, u"晚餐"_qs, u"2"_qs, QString()) +
+               RecordBytes(u"3日"_qs, u"餐費"_qs, u"早餐"_qs, u"0.1"_qs, QString()) +
+               RecordBytes(u"4日"_qs, u"餐費"_qs, u"宵夜"_qs, u"0.2"_qs, QString())
+        << true;
+    QTest::newRow("totals beyond exact sums")
+        << RecordBytes(u"1日"_qs, QString(), u"a"_qs, u"1E300"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), u"b"_qs, u"1E308"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), u"c"_qs, u"5"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), u"d"_qs, u"6"_qs, QString())
+        << false;
+    QTest::newRow("bad bytes") << QByteArray("\"\xA4\",\"x\",\"y\",\"1\",\"\",12,12,0\r\n") +
+                                      RecordBytes(u"2日"_qs, u"餐費"_qs, u"晚餐"_qs, u"2"_qs, QString()) +
+                                      RecordBytes(u"3日"_qs, u"餐費"_qs, u"早餐"_qs, u"3"_qs, QString())
+                               << false;
+    QTest::newRow("last record cut short")
+        << RecordBytes(u"2日"_qs, u"餐費"_qs, u"晚餐"_qs, u"2"_qs, QString()) +
+               RecordBytes(u"3日"_qs, u"餐費"_qs, u"早餐"_qs, u"3"_qs, QString()) + QByteArray("\"4\",\"x\"")
+        << false;
+    QTest::newRow("UTF-8 of another editor")
+        << (u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",12,12,0\r\n\"6日\",\"交通\",\"Bus\",\"15\",\"\",12,12,0\r\n"
+            u"\"7日\",\"交通\",\"Taxi\",\"150\",\"\",12,12,0\r\n"_qs)
+               .toUtf8()
+        << false;
+}
+
+// A line deleted or added by the window's own write, made from the month as shown, gives what reading the file
+// anew gives: the cells, the running totals, the widths of every layout (the first one with the cells as read),
+// the total. Where that cannot be sure, nothing is made and the month stays as it was.
+void MonthLinesTest::changesInPlaceComeOutAsAReadingDoes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, inPlace);
+    TestContext t;
+    t.writeBytes(MonthName, bytes);
+    RecordStore store(t.folder());
+    MonthLines shown;
+    ReadMonthLines(store, Year, Month, shown);
+    QRandomGenerator random(3);
+    for (int step = 0; step < 9; ++step) {
+        shown.layOut(); // the list has shown the month before the user deletes or adds
+        const int count = shown.recordCount();
+        MonthLines made = shown;
+        const MonthTable before = shown.toTable();
+        FileEdit edit;
+        bool changed = false;
+        if (step % 3 == 2 || count == 0) {
+            QVERIFY(!store.AppendRecord(Year, Month, Added(step), &edit));
+            changed = made.appendWritten(edit.before.value_or(QByteArray()), edit.after);
+        } else {
+            // The first record (every running total after it changes), the last, the widest, any other.
+            int row = step == 0 ? 0 : step == 1 ? count - 1 : int(random.bounded(count));
+            for (int r = 0; step == 4 && r < count; ++r)
+                if (DisplayWidth(shown.cell(r, 2)) > DisplayWidth(shown.cell(row, 2)))
+                    row = r;
+            QVERIFY(!store.DeleteRecordAt(Year, Month, row, &edit));
+            changed = made.removeRecord(row);
+        }
+        MonthLines read;
+        ReadMonthLines(store, Year, Month, read);
+        if (inPlace || step == 0)
+            QCOMPARE(changed, inPlace);
+        if (changed) {
+            CompareAsShown(made, read);
+            shown = made;
+        } else {
+            QCOMPARE(made.toTable().rows, before.rows);
+            shown = read;
+        }
+    }
 }
 
 int RunMonthLinesTests(int argc, char** argv) {
