@@ -1,13 +1,16 @@
-// The entry window and files that are not what the program wrote: a month with bytes that cannot be decoded, and a
-// month file that is a symbolic link.
+// The entry window and files that are not what the program wrote: a month with bytes that cannot be decoded, a
+// month file that is a symbolic link, and a month that another program writes to just after the window did.
+#include "entry_rules.h"
 #include "entry_window.h"
 #include "entry_window_fixture.h"
 #include "fonts.h"
 #include "month_table.h"
+#include "record_store.h"
 #include "test_context.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -37,6 +40,8 @@ private slots:
     void tellsOnceOfTextThatCannotBeDecoded();
     void writesThroughALinkAreRefused_data();
     void writesThroughALinkAreRefused();
+    void aLineDeletedOrAddedShowsTheFileAsItStands_data();
+    void aLineDeletedOrAddedShowsTheFileAsItStands();
 };
 
 void EntryWindowFilesTest::tellsOnceOfTextThatCannotBeDecoded() {
@@ -95,7 +100,8 @@ void EntryWindowFilesTest::writesThroughALinkAreRefused_data() {
 void EntryWindowFilesTest::writesThroughALinkAreRefused() {
     QFETCH(QString, operation);
 #if defined(_WIN32)
-    QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+    QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with "
+          "developer rights");
 #endif
     TestContext tc;
     const QByteArray categories = Cp950(CategoryLines({u"餐飲"_qs}));
@@ -140,6 +146,58 @@ void EntryWindowFilesTest::writesThroughALinkAreRefused() {
     QCOMPARE(QDir(tc.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{December, Categories}));
     QTRY_VERIFY(w.idle());
+}
+
+void EntryWindowFilesTest::aLineDeletedOrAddedShowsTheFileAsItStands_data() {
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("otherProgram"); // another program appends a line before the window shows its own
+    QTest::newRow("deleted") << false << false;
+    QTest::newRow("added") << true << false;
+    QTest::newRow("deleted, then a line of another program") << false << true;
+    QTest::newRow("added, then a line of another program") << true << true;
+}
+
+// After the window's own delete or add, the list, its running totals and widths and the month's total are what the
+// file holds, also when the widest line went and when another program wrote in between.
+void EntryWindowFilesTest::aLineDeletedOrAddedShowsTheFileAsItStands() {
+    QFETCH(bool, add);
+    QFETCH(bool, otherProgram);
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs, u"交通"_qs})));
+    QString month;
+    for (int r = 0; r < 40; ++r)
+        month += Line(QString::number(1 + r % 28) + u"日"_qs, r % 3 ? u"餐飲"_qs : u"交通"_qs,
+                      r == 37 ? u"最寬的一筆說明文字"_qs : u"午餐"_qs, QString::number(r % 5 ? 10 * r : 3));
+    tc.writeBytes(December, Cp950(month));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+
+    tc.messages().answers = {MessageAnswer::Yes, MessageAnswer::Ok};
+    if (add) {
+        w.chooseMode(0);
+        w.clickCategory(0);
+        typeText(w.box(u"支出內容"_qs), u"晚餐"_qs);
+        w.box(u"支出金額"_qs)->setText(u"12.5"_qs);
+        w.button(u"儲存"_qs)->click();
+    } else {
+        w.clickLine(3); // the title, then the newest records first: the widest one
+        QCOMPARE(w.box(u"支出內容"_qs)->text(), u"最寬的一筆說明文字"_qs);
+        w.button(u"刪除"_qs)->click();
+    }
+    QVERIFY(w.timer(u"讀取檔案"_qs)->isActive());
+    if (otherProgram)
+        tc.writeBytes(December, tc.readBytes(December) + Cp950(Line(u"9日"_qs, u"交通"_qs, u"捷運"_qs, u"25"_qs)));
+    QTRY_VERIFY(w.idle());
+
+    const RecordStore store(tc.folder());
+    MonthTable table;
+    ReadMonthTable(store, u"2026年"_qs, u"12月"_qs, table);
+    QCOMPARE(table.recordCount, 40 + (add ? 1 : -1) + (otherProgram ? 1 : 0));
+    QCOMPARE(w.lines(), AlignColumns(table, table.recordCount).lines);
+    Currency total;
+    for (int r = 0; r < table.recordCount; ++r)
+        total += Currency::fromDouble(NumberFromText(table.rows[r][3]));
+    QCOMPARE(w.get<QLabel>(u"花費共計"_qs)->text(), EntryRules::TotalCaption(total));
 }
 
 QTEST_MAIN(EntryWindowFilesTest)
