@@ -7,7 +7,37 @@
 #include <QMenu>
 #include <QWidget>
 #include <algorithm>
-#include <iterator>
+#include <cstring>
+
+namespace {
+
+// A block at a time: memcmp goes through a month several times as fast as a loop over its bytes.
+constexpr qsizetype CompareBlock = 4096;
+
+qsizetype SharedStart(QByteArrayView a, QByteArrayView b) {
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n + CompareBlock <= shorter && std::memcmp(a.data() + n, b.data() + n, CompareBlock) == 0)
+        n += CompareBlock;
+    while (n < shorter && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+// At most `limit` bytes.
+qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit) {
+    const char* endA = a.data() + a.size();
+    const char* endB = b.data() + b.size();
+    qsizetype n = 0;
+    while (n + CompareBlock <= limit &&
+           std::memcmp(endA - n - CompareBlock, endB - n - CompareBlock, CompareBlock) == 0)
+        n += CompareBlock;
+    while (n < limit && endA[-n - 1] == endB[-n - 1])
+        ++n;
+    return n;
+}
+
+} // namespace
 
 FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefore,
                        const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText)
@@ -16,11 +46,9 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
     const QByteArrayView to = bytesAfter ? QByteArrayView(*bytesAfter) : QByteArrayView();
     before = FileStamp::ofBytes(bytesBefore.has_value(), from);
     after = FileStamp::ofBytes(bytesAfter.has_value(), to);
-    const qsizetype shorter = std::min(from.size(), to.size());
-    head = std::mismatch(from.begin(), from.begin() + shorter, to.begin()).first - from.begin();
+    head = SharedStart(from, to);
     // The end shared is sought only in what the start left: a line added beside one just like it is one line.
-    const auto fromEnd = std::make_reverse_iterator(from.end());
-    tail = std::mismatch(fromEnd, fromEnd + (shorter - head), std::make_reverse_iterator(to.end())).first - fromEnd;
+    tail = SharedEnd(from, to, std::min(from.size(), to.size()) - head);
     middleBefore = from.sliced(head, from.size() - head - tail).toByteArray();
     middleAfter = to.sliced(head, to.size() - head - tail).toByteArray();
 }
