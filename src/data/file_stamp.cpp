@@ -6,14 +6,22 @@
 #include <QHashFunctions>
 
 FileStamp FileStamp::of(const QString& path, const QByteArray& bytes) {
+    QDateTime modified;
+    const bool exists = LastWritten(path, &modified) || !bytes.isEmpty();
+    FileStamp stamp = ofBytes(exists, bytes);
+    stamp.modified = modified;
+    return stamp;
+}
+
+FileStamp FileStamp::ofBytes(bool exists, QByteArrayView bytes) {
     FileStamp stamp;
     stamp.taken = true;
-    stamp.exists = LastWritten(path, &stamp.modified) || !bytes.isEmpty();
+    stamp.exists = exists;
     stamp.size = bytes.size();
     // Every month shown is stamped as it is read: a cryptographic hash cost as much as the reading itself (SHA-256
     // some 15 ms a megabyte here). A stamp only tells the bytes a window read from a later change by another program,
     // beside the size, so a fast 64-bit hash does.
-    const size_t hash = qHash(QByteArrayView(bytes), 0);
+    const size_t hash = qHash(bytes, 0);
     stamp.hash = QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
     return stamp;
 }

@@ -17,6 +17,8 @@ struct FileStamp {
 
     // The file at `path` as it stands, `bytes` being what was just read of it (none for a missing file).
     static FileStamp of(const QString& path, const QByteArray& bytes);
+    // The same from the bytes alone, with no look at the file (no time): for bytes that are not read from it.
+    static FileStamp ofBytes(bool exists, QByteArrayView bytes);
     // The same content: a file touched without a change of its bytes has lost nothing.
     bool sameContent(const FileStamp& other) const {
         return exists == other.exists && size == other.size && hash == other.hash;

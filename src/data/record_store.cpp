@@ -241,17 +241,31 @@ FileError RecordStore::RewriteCategories(const QStringList& names, FileEdit* edi
 
 FileError RecordStore::RestoreFile(const QString& path, const std::optional<QByteArray>& expected,
                                    const std::optional<QByteArray>& bytes, FileStamp* left) {
+    return RebuildFile(
+        path,
+        [&](const std::optional<QByteArray>& now, std::optional<QByteArray>* out) {
+            if (now != expected)
+                return false;
+            *out = bytes;
+            return true;
+        },
+        left);
+}
+
+FileError RecordStore::RebuildFile(const QString& path, const Rebuild& rebuild, FileStamp* left) {
     const PathKind kind = PathKindOf(path);
     if (kind == PathKind::Link || kind == PathKind::Other)
         return FileError::make(FileError::Kind::NotRegularFile, path);
     FileError error;
-    const QByteArray now = ReadWholeFile(path, &error);
+    QByteArray read = ReadWholeFile(path, &error);
     if (error)
         return error;
     const bool exists = kind == PathKind::RegularFile;
-    if (exists != expected.has_value() || (exists && now != *expected))
+    const std::optional<QByteArray> now = exists ? std::optional<QByteArray>(std::move(read)) : std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (!rebuild(now, &bytes))
         return FileError::make(FileError::Kind::ChangedElsewhere, path);
-    if (bytes && (!exists || now != *bytes)) {
+    if (bytes && (!exists || *now != *bytes)) {
         if (FileError failed = WriteWholeFile(path, *bytes, *m_faults))
             return failed;
     } else if (!bytes && exists && !RemoveFile(path)) {

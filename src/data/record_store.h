@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The month files and the category file of one program folder. Every write refuses to go through a symbolic link
@@ -71,6 +72,11 @@ public:
     // `left` (when given) receives the stamp of the file as it is afterwards.
     FileError RestoreFile(const QString& path, const std::optional<QByteArray>& expected,
                           const std::optional<QByteArray>& bytes, FileStamp* left = nullptr);
+    // The same for a caller that keeps only a part of the file: `rebuild` gets the bytes that stand there now (none:
+    // no file) and gives the bytes to put there (none: remove the file), or false when the file is not as the
+    // caller left it (ChangedElsewhere, nothing written).
+    using Rebuild = std::function<bool(const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes)>;
+    FileError RebuildFile(const QString& path, const Rebuild& rebuild, FileStamp* left = nullptr);
 
 private:
     void removeLeftoverTemporary(const QString& yearText, const QString& monthText) const;

@@ -6,9 +6,97 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A block at a time: memcmp goes through a month several times as fast as a loop over its bytes.
+constexpr qsizetype CompareBlock = 4096;
+
+qsizetype SharedStart(QByteArrayView a, QByteArrayView b) {
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n + CompareBlock <= shorter && std::memcmp(a.data() + n, b.data() + n, CompareBlock) == 0)
+        n += CompareBlock;
+    while (n < shorter && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+// At most `limit` bytes.
+qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit) {
+    const char* endA = a.data() + a.size();
+    const char* endB = b.data() + b.size();
+    qsizetype n = 0;
+    while (n + CompareBlock <= limit &&
+           std::memcmp(endA - n - CompareBlock, endB - n - CompareBlock, CompareBlock) == 0)
+        n += CompareBlock;
+    while (n < limit && endA[-n - 1] == endB[-n - 1])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefore,
+                       const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText)
+    : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)) {
+    const QByteArrayView from = bytesBefore ? QByteArrayView(*bytesBefore) : QByteArrayView();
+    const QByteArrayView to = bytesAfter ? QByteArrayView(*bytesAfter) : QByteArrayView();
+    before = FileStamp::ofBytes(bytesBefore.has_value(), from);
+    after = FileStamp::ofBytes(bytesAfter.has_value(), to);
+    head = SharedStart(from, to);
+    // The end shared is sought only in what the start left: a line added beside one just like it is one line.
+    tail = SharedEnd(from, to, std::min(from.size(), to.size()) - head);
+    middleBefore = from.sliced(head, from.size() - head - tail).toByteArray();
+    middleAfter = to.sliced(head, to.size() - head - tail).toByteArray();
+}
+
+bool FileChange::changesNothing() const {
+    return before.exists == after.exists && middleBefore == middleAfter;
+}
+
+bool FileChange::rebuild(bool back, const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) const {
+    const FileStamp& from = back ? after : before;
+    const FileStamp& to = back ? before : after;
+    const QByteArray& fromMiddle = back ? middleAfter : middleBefore;
+    const QByteArray& toMiddle = back ? middleBefore : middleAfter;
+    const QByteArrayView stands = now ? QByteArrayView(*now) : QByteArrayView();
+    if (now.has_value() != from.exists || stands.size() != head + fromMiddle.size() + tail ||
+        stands.sliced(head, fromMiddle.size()) != fromMiddle ||
+        !FileStamp::ofBytes(from.exists, stands).sameContent(from))
+        return false;
+    if (!to.exists) {
+        bytes->reset();
+        return true;
+    }
+    QByteArray rebuilt;
+    rebuilt.reserve(head + toMiddle.size() + tail);
+    rebuilt.append(stands.first(head)).append(toMiddle).append(stands.last(tail));
+    // A second look at the same bytes: a change elsewhere that the stamp of one side missed would not give the
+    // stamp of the other.
+    if (!FileStamp::ofBytes(true, rebuilt).sameContent(to))
+        return false;
+    *bytes = std::move(rebuilt);
+    return true;
+}
+
+qsizetype FileChange::keptBytes() const {
+    const auto text = [](const QString& s) { return s.size() * qsizetype(sizeof(QChar)); };
+    return qsizetype(sizeof(FileChange)) + text(path) + text(yearText) + text(monthText) + before.hash.size() +
+           after.hash.size() + middleBefore.size() + middleAfter.size();
+}
 
 FileStep::FileStep(const QString& name, QList<FileChange> changes) : m_changes(std::move(changes)) {
     setText(name);
+}
+
+qsizetype FileStep::keptBytes() const {
+    qsizetype bytes = qsizetype(sizeof(FileStep)) + text().size() * qsizetype(sizeof(QChar));
+    for (const FileChange& change : m_changes)
+        bytes += change.keptBytes();
+    return bytes;
 }
 
 EntryUndo::EntryUndo(RecordStore& store, Applied applied, Busy busy, QWidget* window)
@@ -37,7 +125,7 @@ EntryUndo::EntryUndo(RecordStore& store, Applied applied, Busy busy, QWidget* wi
 void EntryUndo::push(const QString& name, QList<FileChange> changes) {
     QList<FileChange> changed;
     for (FileChange& change : changes)
-        if (change.before != change.after)
+        if (!change.changesNothing())
             changed.append(std::move(change));
     if (!changed.isEmpty())
         m_stack.push(new FileStep(name, std::move(changed)));
@@ -65,17 +153,16 @@ void EntryUndo::addToMenu(QMenu* menu) {
 
 FileError EntryUndo::apply(const FileStep& step, bool back) {
     const QList<FileChange>& changes = step.changes();
-    const auto from = [back](const FileChange& c) -> const std::optional<QByteArray>& {
-        return back ? c.after : c.before;
-    };
-    const auto to = [back](const FileChange& c) -> const std::optional<QByteArray>& {
-        return back ? c.before : c.after;
+    const auto rebuild = [](const FileChange& change, bool backward) {
+        return [&change, backward](const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) {
+            return change.rebuild(backward, now, bytes);
+        };
     };
     for (int i = 0; i < changes.size(); ++i) {
-        if (FileError error = m_store.RestoreFile(changes[i].path, from(changes[i]), to(changes[i]))) {
+        if (FileError error = m_store.RebuildFile(changes[i].path, rebuild(changes[i], back))) {
             // A step is taken back whole or not at all.
             for (int k = i - 1; k >= 0; --k)
-                m_store.RestoreFile(changes[k].path, to(changes[k]), from(changes[k]));
+                m_store.RebuildFile(changes[k].path, rebuild(changes[k], !back));
             return error;
         }
     }

@@ -17,15 +17,31 @@ class QMenu;
 class QWidget;
 class RecordStore;
 
-// One file as a step found it and left it; no bytes: no file stood there.
+// One file as a step found it and left it, kept as what changed: a month of 100,000 records is some 5 MB, and a
+// step that deleted or added a line keeps that line, not the month twice. The bytes both sides share at the start
+// and at the end are kept as their lengths; the file is rebuilt around the middle of the side it goes to, and only
+// while it holds exactly the other side, known by its stamp (size and hash of the whole file) and its middle.
 struct FileChange {
     QString path;
-    std::optional<QByteArray> before;
-    std::optional<QByteArray> after;
     // For a month file, its year and month texts, so that taking the step back can show that month; empty else.
     QString yearText, monthText;
+    FileStamp before, after; // exists false: no file stood there
+    qsizetype head = 0, tail = 0;
+    QByteArray middleBefore, middleAfter;
+
+    FileChange() = default;
+    // No bytes: no file stood there. The bytes given are not kept.
+    FileChange(QString path, const std::optional<QByteArray>& bytesBefore, const std::optional<QByteArray>& bytesAfter,
+               QString yearText = {}, QString monthText = {});
 
     bool isMonth() const { return !yearText.isEmpty(); }
+    bool changesNothing() const;
+    // The file's bytes on the other side of the step, taken back (`back`) or forward, from `now`, the bytes that
+    // stand in the file (none: no file): none in `bytes` when no file stands there on that side. False when `now`
+    // is not the side the step goes from.
+    bool rebuild(bool back, const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) const;
+    // The memory the change holds, the texts and middles with it.
+    qsizetype keptBytes() const;
 };
 
 // A step of the entry window's undo stack: the files one change wrote, each from its bytes before to its bytes
@@ -37,6 +53,7 @@ public:
     void undo() override {}
     void redo() override {}
     const QList<FileChange>& changes() const { return m_changes; }
+    qsizetype keptBytes() const;
 
 private:
     QList<FileChange> m_changes;
@@ -51,6 +68,7 @@ private:
 // pushEdit() for one file written through the store with a FileEdit. A file written several times in one step is
 // one FileChange: its bytes before the first write (FileEdit::before) and after the last (FileEdit::after).
 class EntryUndo final : public QObject {
+    Q_OBJECT
 public:
     // Called after a step was taken back (undone) or done again, or was refused (`error` set, no file changed).
     using Applied = std::function<void(const FileStep& step, const FileError& error, bool undone)>;

@@ -135,6 +135,30 @@ void ReplaceByRename(TestContext& tc, const QString& name, const QByteArray& byt
         qFatal("cannot rename: %s", qPrintable(why));
 }
 
+// A month of many records as the program leaves them: each line ends in `ending` after its fifth field (the
+// form an add writes, or the one a delete leaves), days rising through the month, now and then a remark.
+QByteArray ManyRecords(int records, const QString& ending) {
+    static const QStringList categories{u"餐飲"_qs, u"交通"_qs, u"日用品"_qs, u"娛樂"_qs};
+    static const QStringList contents{u"早餐"_qs, u"公車"_qs, u"衛生紙"_qs, u"電影"_qs, u"午餐便當"_qs};
+    QString text;
+    text.reserve(records * 40);
+    for (int r = 0; r < records; ++r)
+        text += u"\"%1日\",\"%2\",\"%3\",\"%4\",\"%5\","_qs.arg(
+                    QString::number(1 + r * 31 / records), categories[r % categories.size()],
+                    contents[r * 7 % contents.size()], QString::number(10 + r % 990),
+                    r % 13 == 0 ? u"備註 "_qs + QString::number(r) : QString()) +
+                ending;
+    return Cp950(text);
+}
+const QString WrittenEnding = u"\"12\",\"12\",\"vx\"\r\n"_qs;
+const QString DeletedEnding = u"12,12,0\r\n"_qs;
+
+// The step the window would take back next.
+const FileStep& StepToUndo(const Window& w) {
+    const QUndoStack& stack = w.window->findChild<EntryUndo*>()->stack();
+    return *static_cast<const FileStep*>(stack.command(stack.index() - 1));
+}
+
 // Writes that fail, as on a full disk, once `failing` is set.
 class FullDiskLater final : public FileFaults {
 public:
@@ -159,6 +183,12 @@ private slots:
     void undoIsRefusedWhenTheFileChangedElsewhere();
     void anUndoThatCannotBeWrittenChangesNothing();
     void aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll();
+    void aStepOnALargeMonthKeepsOnlyWhatChanged_data();
+    void aStepOnALargeMonthKeepsOnlyWhatChanged();
+    void stepsMakeAndRemoveFiles_data();
+    void stepsMakeAndRemoveFiles();
+    void anyChangeOfTheFileRefusesTheStep_data();
+    void anyChangeOfTheFileRefusesTheStep();
     void rewritesAreRefusedWhenTheFileChangedElsewhere_data();
     void rewritesAreRefusedWhenTheFileChangedElsewhere();
     void readsAgainWhatAnotherProgramWrote_data();
@@ -403,6 +433,169 @@ void EntryWindowUndoTest::aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll() {
     undo.redo();
     QCOMPARE(tc.readBytes(November), novemberAfter);
     QCOMPARE(tc.readBytes(December), decemberAfter);
+}
+
+void EntryWindowUndoTest::aStepOnALargeMonthKeepsOnlyWhatChanged_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("ending");
+    // A delete leaves every line in the shorter form: on a month already in it, only the line goes.
+    QTest::newRow("delete") << Change::Delete << DeletedEnding;
+    QTest::newRow("add") << Change::Add << WrittenEnding;
+    QTest::newRow("move up") << Change::MoveUp << WrittenEnding;
+}
+
+void EntryWindowUndoTest::aStepOnALargeMonthKeepsOnlyWhatChanged() {
+    QFETCH(Change, change);
+    QFETCH(QString, ending);
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    const QByteArray before = ManyRecords(20'000, ending);
+    tc.writeBytes(December, before);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+
+    Make(tc, w, change);
+    const QByteArray after = tc.readBytes(December);
+    QVERIFY(after != before);
+    const qsizetype kept = StepToUndo(w).keptBytes();
+    QVERIFY2(kept < 1024, qPrintable(u"%1 bytes kept of a month of %2"_qs.arg(kept).arg(before.size())));
+
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), before);
+    Redo(w);
+    QCOMPARE(tc.readBytes(December), after);
+    Undo(w);
+    QCOMPARE(tc.readBytes(December), before);
+    QVERIFY(tc.messages().asked.isEmpty());
+}
+
+void EntryWindowUndoTest::stepsMakeAndRemoveFiles_data() {
+    QTest::addColumn<bool>("existedBefore");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("existsAfter");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("made") << false << QByteArray() << true << ThreeRecords;
+    QTest::newRow("made empty") << false << QByteArray() << true << QByteArray();
+    QTest::newRow("removed") << true << ThreeRecords << false << QByteArray();
+    QTest::newRow("emptied") << true << ThreeRecords << true << QByteArray();
+    QTest::newRow("filled") << true << QByteArray() << true << ThreeRecords;
+    const QByteArray month = ManyRecords(300, DeletedEnding);
+    const qsizetype firstLine = month.indexOf('\n') + 1;
+    QTest::newRow("first line gone") << true << month << true << month.mid(firstLine);
+    QTest::newRow("last line gone") << true << month << true << month.left(month.lastIndexOf('\n', -3) + 1);
+    QTest::newRow("line like its neighbour added")
+        << true << month << true << month.left(firstLine) + month.left(firstLine) + month.mid(firstLine);
+}
+
+void EntryWindowUndoTest::stepsMakeAndRemoveFiles() {
+    QFETCH(bool, existedBefore);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, existsAfter);
+    QFETCH(QByteArray, after);
+    TestContext tc;
+    QWidget host;
+    RecordStore store(tc->programFolder);
+    QList<bool> applied;
+    EntryUndo undo(
+        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.ok()); }, {}, &host);
+    const auto stands = [&](bool exists, const QByteArray& bytes) {
+        if (exists)
+            tc.writeBytes(December, bytes);
+        else
+            QFile::remove(tc.path(December));
+    };
+    const auto holds = [&](bool exists, const QByteArray& bytes) {
+        return tc.exists(December) == exists && (!exists || tc.readBytes(December) == bytes);
+    };
+    stands(existsAfter, after);
+    undo.push(u"一步"_qs, {{tc.path(December), existedBefore ? std::optional(before) : std::nullopt,
+                            existsAfter ? std::optional(after) : std::nullopt, u"2026年"_qs, u"12月"_qs}});
+    QVERIFY(undo.stack().canUndo());
+
+    for (int round = 0; round < 2; ++round) {
+        undo.undo();
+        QVERIFY(holds(existedBefore, before));
+        undo.redo();
+        QVERIFY(holds(existsAfter, after));
+    }
+    QCOMPARE(applied, QList<bool>(4, true));
+}
+
+void EntryWindowUndoTest::anyChangeOfTheFileRefusesTheStep_data() {
+    // The step is one of the window's (the record at `line` deleted, a record added at the end) on a month of many
+    // records; another program leaves `changed` in the file before the step is taken back, or done again.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("redo");
+    QTest::addColumn<bool>("changedExists");
+    QTest::addColumn<QByteArray>("changed");
+    const QByteArray month = ManyRecords(2'000, DeletedEnding);
+    const qsizetype lineStart = month.indexOf(Cp950(u"\"16日\""_qs));
+    const qsizetype lineEnd = month.indexOf('\n', lineStart) + 1;
+    const QByteArray deleted = month.left(lineStart) + month.mid(lineEnd);
+    const QByteArray added = month + OtherLine;
+    const auto flip = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = bytes[at] == '1' ? '2' : '1';
+        return bytes;
+    };
+    QTest::newRow("delete, a line added at the end") << month << deleted << false << true << deleted + OtherLine;
+    QTest::newRow("delete, a line added at the start") << month << deleted << false << true << OtherLine + deleted;
+    QTest::newRow("delete, the line put back") << month << deleted << false << true << month;
+    QTest::newRow("delete, a byte changed far before") << month << deleted << false << true << flip(deleted, 1);
+    QTest::newRow("delete, a byte changed far after")
+        << month << deleted << false << true << flip(deleted, deleted.size() - 20);
+    QTest::newRow("delete, a byte changed next to the line")
+        << month << deleted << false << true << flip(deleted, lineStart + 1);
+    QTest::newRow("delete, the file removed") << month << deleted << false << false << QByteArray();
+    QTest::newRow("add, a byte of the line changed")
+        << month << added << false << true << flip(added, month.size() + 1);
+    QTest::newRow("add, a byte changed far before") << month << added << false << true << flip(added, 1);
+    QTest::newRow("add, emptied") << month << added << false << true << QByteArray();
+    QTest::newRow("redo of a delete, a line added") << month << deleted << true << true << month + OtherLine;
+    QTest::newRow("redo of a delete, a byte changed") << month << deleted << true << true << flip(month, 1);
+    QTest::newRow("redo of an add, the line added elsewhere") << month << added << true << true << added;
+    QTest::newRow("redo of an add, a byte changed after")
+        << month << added << true << true << flip(month, month.size() - 20);
+}
+
+void EntryWindowUndoTest::anyChangeOfTheFileRefusesTheStep() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, redo);
+    QFETCH(bool, changedExists);
+    QFETCH(QByteArray, changed);
+    TestContext tc;
+    QWidget host;
+    RecordStore store(tc->programFolder);
+    QList<FileError::Kind> applied;
+    EntryUndo undo(
+        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host);
+    tc.writeBytes(December, after);
+    undo.pushEdit(u"一步"_qs, tc.path(December), {{}, before, after, {}}, u"2026年"_qs, u"12月"_qs);
+    if (redo) {
+        undo.undo();
+        QCOMPARE(tc.readBytes(December), before);
+    }
+    const QByteArray left = redo ? before : after;
+    if (changedExists)
+        tc.writeBytes(December, changed);
+    else
+        QFile::remove(tc.path(December));
+
+    const auto take = [&] { redo ? undo.redo() : undo.undo(); };
+    take();
+    QCOMPARE(applied.last(), FileError::Kind::ChangedElsewhere);
+    QCOMPARE(tc.exists(December), changedExists);
+    if (changedExists)
+        QCOMPARE(tc.readBytes(December), changed);
+    QVERIFY(redo ? undo.stack().canRedo() : undo.stack().canUndo());
+
+    // Once the file holds again what the step left, it goes through.
+    tc.writeBytes(December, left);
+    take();
+    QCOMPARE(applied.last(), FileError::Kind::None);
+    QCOMPARE(tc.readBytes(December), redo ? after : before);
 }
 
 void EntryWindowUndoTest::rewritesAreRefusedWhenTheFileChangedElsewhere_data() {
