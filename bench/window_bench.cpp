@@ -12,12 +12,14 @@
 #include "record_store.h"
 #include "terms_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QProcess>
@@ -42,6 +44,14 @@ public:
     MessageAnswer ask(const QString& title, const QString& text, MessageIcon, MessageButtons buttons) override {
         qWarning("message box: %s: %s", qPrintable(title), qPrintable(text));
         return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+};
+
+// Answers yes to every question: a delete goes through, as the user confirms it.
+class YesMessages final : public Messages {
+public:
+    MessageAnswer ask(const QString&, const QString&, MessageIcon, MessageButtons buttons) override {
+        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
 };
 
@@ -91,6 +101,22 @@ template <typename Done> bool ProcessUntil(Done done, int timeoutMs = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// The same without spinning, for processor times: the event loop sleeps between the checks.
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || timer.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(10);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 // Counts the paint events of one widget.
@@ -239,11 +265,77 @@ void BenchEntryWindow(BenchReport& report, int records) {
     auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
     auto* layOut = window->findChild<QTimer*>(QStringLiteral("自動排列"));
     // The window reads its month on its own timers first, as it does for the user.
-    if (!ProcessUntil([&] { return list->model()->rowCount() == records + 1 && !read->isActive() && !layOut->isActive(); }))
+    if (!ProcessUntil(
+            [&] { return list->model()->rowCount() == records + 1 && !read->isActive() && !layOut->isActive(); }))
         qFatal("the entry window did not show its month");
     const StepTimes t = TimeSteps(records >= 100000 ? 7 : 21, read, layOut, list, records + 1);
     ReportSteps(report, QStringLiteral("entry A_1"), size, t, l, records);
     CheckQuiet(report, window, QStringLiteral("entry A_1"), size);
+    window->close();
+    delete window;
+}
+
+// The entry window's delete of one line and add of one, as the user makes them: the line picked, 刪除 (or the boxes
+// filled and 儲存), the question answered, the file written with its backup and undo step, the list shown again on
+// the window's own timers. Processor time of this process from the click until the list shows the month again.
+void BenchEntryChanges(BenchReport& report, int records) {
+    QTemporaryDir dir, markers;
+    WriteProgramFolder(dir.path(), records);
+    const QString size = QStringLiteral("%1 records").arg(records);
+    const double l = PlainReadAndDecode({RecordStore(dir.path()).MonthFilePath(Year, Month)}, 11).ms();
+    auto ctx = BenchContext(dir.path(), markers.path());
+    ctx->messages = std::make_unique<YesMessages>();
+    KeepBackups(*ctx);
+    auto* window = new A_1(*ctx, [] {});
+    window->show();
+    auto* list = window->findChild<QListView*>(QStringLiteral("支出清單"));
+    const auto settled = [window] {
+        const auto timers = window->findChildren<QTimer*>();
+        return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
+    };
+    int lines = records + 1;
+    if (!ProcessUntil([&] { return list->model()->rowCount() == lines && settled(); }))
+        qFatal("the entry window did not show its month");
+    std::vector<double> deletes, adds;
+    for (int round = 0; round < 6; ++round) {
+        list->setCurrentIndex(list->model()->index(1 + round, 0)); // one of the newest lines
+        const double before = CpuMs();
+        window->findChild<QAbstractButton*>(QStringLiteral("刪除"))->click();
+        --lines;
+        // The file watcher's check comes 200 ms after the write: it is waited for as well.
+        QElapsedTimer clock;
+        clock.start();
+        if (!WaitUntil([&] { return list->model()->rowCount() == lines && settled() && clock.elapsed() > 700; }))
+            qFatal("the delete did not show");
+        if (round > 0)
+            deletes.push_back(CpuMs() - before);
+    }
+    for (int round = 0; round < 6; ++round) {
+        window->findChild<QAbstractButton*>(QStringLiteral("功能選擇(0)"))->click();
+        auto* categories = window->findChild<QListWidget*>(QStringLiteral("分類清單"));
+        categories->setCurrentRow(0);
+        emit categories->itemClicked(categories->item(0));
+        window->findChild<QLineEdit*>(QStringLiteral("支出內容"))->setText(QStringLiteral("便當"));
+        window->findChild<QLineEdit*>(QStringLiteral("支出金額"))->setText(QStringLiteral("85"));
+        const double before = CpuMs();
+        window->findChild<QAbstractButton*>(QStringLiteral("儲存"))->click();
+        ++lines;
+        QElapsedTimer clock;
+        clock.start();
+        if (!WaitUntil([&] { return list->model()->rowCount() == lines && settled() && clock.elapsed() > 700; }))
+            qFatal("the add did not show (%d lines)", int(list->model()->rowCount()));
+        if (round > 0)
+            adds.push_back(CpuMs() - before);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    report.add({QStringLiteral("entry A_1: a line deleted, processor time to the list shown again"), size,
+                Ms(median(deletes)), Times(median(deletes) / l, "L"), QStringLiteral("≤ 20 ms"),
+                median(deletes) <= 20});
+    report.add({QStringLiteral("entry A_1: a line added, processor time to the list shown again"), size,
+                Ms(median(adds)), Times(median(adds) / l, "L"), QString(), std::nullopt});
     window->close();
     delete window;
 }
@@ -261,7 +353,8 @@ void BenchBrowserWindow(BenchReport& report, int records) {
     auto* read = window->findChild<QTimer*>(QStringLiteral("讀取檔案"));
     auto* layOut = window->findChild<QTimer*>(QStringLiteral("自動排列"));
     files->setCurrentRow(0); // the one month file: a click on it starts the reading
-    if (!ProcessUntil([&] { return list->model()->rowCount() == records + 1 && !read->isActive() && !layOut->isActive(); }))
+    if (!ProcessUntil(
+            [&] { return list->model()->rowCount() == records + 1 && !read->isActive() && !layOut->isActive(); }))
         qFatal("the browser did not show its month");
     const StepTimes t = TimeSteps(records >= 100000 ? 7 : 21, read, layOut, list, records + 1);
     ReportSteps(report, QStringLiteral("browser A_2"), size, t, l, records);
@@ -479,13 +572,16 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
-    // `--only entry|browser|startup|memory` runs one part.
+    // `--only entry|changes|browser|startup|memory` runs one part.
     const QByteArray only = mode == "--only" && argc > 2 ? QByteArray(argv[2]) : QByteArray();
     const auto runs = [&only](const char* part) { return only.isEmpty() || only == part; };
     BenchReport report(QStringLiteral("windows (L = plain read + converter decode of the month; Q = an empty window)"));
     for (const int records : {10000, 100000})
         if (runs("entry"))
             BenchEntryWindow(report, records);
+    for (const int records : {10000, 100000})
+        if (runs("changes"))
+            BenchEntryChanges(report, records);
     for (const int records : {10000, 100000})
         if (runs("browser"))
             BenchBrowserWindow(report, records);

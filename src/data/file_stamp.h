@@ -33,8 +33,8 @@ struct FileStamp {
 // rewrite the file must still match `expected` (when taken); a write that went through fills in the rest.
 struct FileEdit {
     FileStamp expected;
-    bool asExpected = false; // the file held `expected` when the write began (always, when nothing was expected)
     std::optional<QByteArray> before; // none: no file stood there
     QByteArray after;
-    FileStamp left; // the file as the write left it
+    FileStamp left;          // the file as the write left it
+    bool asExpected = false; // the file held `expected` when the write began (always, when nothing was expected)
 };

@@ -164,15 +164,57 @@ void MonthLines::swapRecords(int first, int second) {
     }
 }
 
-void MonthLines::widenFor(const Record& record, Widths& widths, Widths& trimmed) const {
+std::pair<MonthLines::Widths, MonthLines::Widths> MonthLines::cellWidths(const Record& record) const {
+    Widths widths{}, trimmed{};
     for (size_t k = 0; k < 5; ++k) {
         const qsizetype from = k == 0 ? record.start : record.ends[k - 1];
         const QStringView cell = QStringView(m_text).sliced(from, record.ends[k] - from);
         // A space is one byte wide: the width without the trailing spaces follows from the width with them.
-        const int width = DisplayWidth(cell);
-        const int trailing = int(cell.size() - WithoutTrailingSpaces(cell).size());
-        widths[k] = std::max(widths[k], width);
-        trimmed[k] = std::max(trimmed[k], width - trailing);
+        widths[k] = DisplayWidth(cell);
+        trimmed[k] = widths[k] - int(cell.size() - WithoutTrailingSpaces(cell).size());
+    }
+    return {widths, trimmed};
+}
+
+namespace {
+
+void Widen(int width, int& widest, int& count) {
+    if (width > widest) {
+        widest = width;
+        count = 1;
+    } else if (width == widest) {
+        ++count;
+    }
+}
+
+} // namespace
+
+void MonthLines::widenFor(const Record& record) {
+    const auto [widths, trimmed] = cellWidths(record);
+    for (size_t k = 0; k < 5; ++k) {
+        Widen(widths[k], m_widths[k], m_widest[k]);
+        Widen(trimmed[k], m_trimmedWidths[k], m_widestTrimmed[k]);
+    }
+}
+
+void MonthLines::recountWidths(const std::array<bool, 5>& columns) {
+    const Widths title = TitleWidths();
+    Widths widths = title, trimmed = title;
+    std::array<int, 5> widest{}, widestTrimmed{};
+    for (const Record& record : std::as_const(m_records)) {
+        const auto [own, ownTrimmed] = cellWidths(record);
+        for (size_t k = 0; k < 5; ++k) {
+            Widen(own[k], widths[k], widest[k]);
+            Widen(ownTrimmed[k], trimmed[k], widestTrimmed[k]);
+        }
+    }
+    for (size_t k = 0; k < 5; ++k) {
+        if (columns[k]) {
+            m_widths[k] = widths[k];
+            m_trimmedWidths[k] = trimmed[k];
+            m_widest[k] = widest[k];
+            m_widestTrimmed[k] = widestTrimmed[k];
+        }
     }
 }
 
@@ -183,12 +225,16 @@ bool MonthLines::removeRecord(int row) {
         return false;
     const Record removed = m_records.at(row);
     const double amount = NumberFromText(cellView(row, 3, false));
-    // Where the record is the widest of a column, the column's width is found again without it.
-    Widths own{}, ownTrimmed{};
-    widenFor(removed, own, ownTrimmed);
-    std::array<bool, 5> widest{};
-    for (size_t k = 0; k < widest.size(); ++k)
-        widest[k] = own[k] >= m_widths[k] || ownTrimmed[k] >= m_trimmedWidths[k];
+    // A column loses its width only with the last of its widest cells.
+    const auto [own, ownTrimmed] = cellWidths(removed);
+    std::array<bool, 5> recount{};
+    for (size_t k = 0; k < 5; ++k) {
+        if (own[k] == m_widths[k] && --m_widest[k] == 0)
+            recount[k] = true;
+        if (ownTrimmed[k] == m_trimmedWidths[k] && --m_widestTrimmed[k] == 0)
+            recount[k] = true;
+    }
+    --m_totalLengths[removed.totalLength];
 
     const qsizetype length = removed.ends[4] - removed.start;
     m_text.remove(removed.start, length);
@@ -201,31 +247,30 @@ bool MonthLines::removeRecord(int row) {
         for (qsizetype& end : record.ends)
             end -= length;
         const double next = NumberFromText(cellView(r, 3, false));
+        int textLength;
         if (IsWhole(total) && IsWhole(next) && IsWhole(total + next)) {
             total += next;
+            textLength = TotalTextLength(total);
         } else {
             char buffer[NumberTextCapacity];
-            NumberToChars(total + next, buffer, &total);
+            textLength = NumberToChars(total + next, buffer, &total);
         }
         record.runningTotal = total;
+        --m_totalLengths[record.totalLength];
+        record.totalLength = quint8(textLength);
+        ++m_totalLengths[record.totalLength];
+        m_largeTotals = m_largeTotals || !(std::abs(total) < ExactTotals);
     }
-    m_widths[5] = TitleWidths()[5];
-    for (const Record& record : std::as_const(m_records)) {
-        m_widths[5] = std::max(m_widths[5], TotalTextLength(record.runningTotal));
-        m_largeTotals = m_largeTotals || !(std::abs(record.runningTotal) < ExactTotals);
-    }
-    m_trimmedWidths[5] = m_widths[5];
-    if (std::find(widest.begin(), widest.end(), true) != widest.end()) {
-        Widths widths = TitleWidths(), trimmed = TitleWidths();
-        for (const Record& record : std::as_const(m_records))
-            widenFor(record, widths, trimmed);
-        for (size_t k = 0; k < widest.size(); ++k) {
-            if (widest[k]) {
-                m_widths[k] = widths[k];
-                m_trimmedWidths[k] = trimmed[k];
-            }
+    int longest = TitleWidths()[5];
+    for (int n = NumberTextCapacity; n > longest; --n) {
+        if (m_totalLengths[size_t(n)] > 0) {
+            longest = n;
+            break;
         }
     }
+    m_widths[5] = m_trimmedWidths[5] = longest;
+    if (std::find(recount.begin(), recount.end(), true) != recount.end())
+        recountWidths(recount);
     m_total -= Currency::fromDouble(amount);
     m_trimmed = false;
     return true;
@@ -272,13 +317,15 @@ void MonthLines::Builder::addAppended(qsizetype start, const std::array<qsizetyp
     record.start = start;
     for (size_t k = 0; k < 5; ++k)
         record.ends[k] = ends[k];
-    m_lines.widenFor(record, m_lines.m_widths, m_lines.m_trimmedWidths);
+    m_lines.widenFor(record);
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
     const double amount = NumberFromText(QStringView(m_lines.m_text).sliced(ends[2], ends[3] - ends[2]));
     char buffer[NumberTextCapacity];
     const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
     record.runningTotal = m_runningTotal;
+    record.totalLength = quint8(n);
+    ++m_lines.m_totalLengths[size_t(n)];
     // Only a text with an exponent may stand for a number that does not read back as itself.
     if (std::memchr(buffer, 'E', size_t(n))) {
         char again[NumberTextCapacity];

@@ -2,6 +2,7 @@
 
 #include "file_error.h"
 #include "month_table.h"
+#include "number_chars.h"
 #include "numbers.h"
 #include "record_store.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <utility>
 
 // The month as the lists show it, kept small: the five cells of every record stand one after another in one
 // string, each record keeps where its cells end and its running total as a number, and a list line is made only
@@ -106,9 +108,14 @@ private:
         qsizetype start;     // where the first cell begins in m_text
         qsizetype ends[5];   // where each cell ends; the next begins there
         double runningTotal; // as its text reads back
+        quint8 totalLength;  // the length of its text
     };
     QStringView cellView(int row, int column, bool trimmed) const;
-    void widenFor(const Record& record, Widths& widths, Widths& trimmed) const;
+    // The widths of the record's five cells, with and without their trailing spaces.
+    std::pair<Widths, Widths> cellWidths(const Record& record) const;
+    void widenFor(const Record& record);
+    // Finds the widths of the columns again over every record.
+    void recountWidths(const std::array<bool, 5>& columns);
     int totalText(int row, char* buffer) const;
     const Widths& widths(bool trimmed) const { return trimmed ? m_trimmedWidths : m_widths; }
 
@@ -119,6 +126,10 @@ private:
     QHash<int, QString> m_totalTexts;
     Widths m_widths = TitleWidths();        // the widest cell per column as read, the title row included
     Widths m_trimmedWidths = TitleWidths(); // the same without trailing spaces
+    // How many records are as wide as the widest in each of the five cell columns, and how many running totals
+    // have a text of each length: a record deleted changes a width only when it was the last of the widest.
+    std::array<int, 5> m_widest{}, m_widestTrimmed{};
+    std::array<int, NumberTextCapacity + 1> m_totalLengths{};
     Currency m_total;
     bool m_undecodable = false;
     bool m_trimmed = false;
