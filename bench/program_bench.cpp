@@ -41,6 +41,24 @@ namespace {
 
 constexpr int TwipsPerPixel = 15; // the 96 dots per inch of Xvfb
 
+// qFatal ends this process without destructors, and a failed run would leave the program under test and its display
+// running on a shared machine: whatever was started is ended first.
+QList<QProcess*> g_started;
+QtMessageHandler g_defaultHandler = nullptr;
+
+void EndStartedOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg)
+        for (QProcess* process : std::as_const(g_started))
+            process->kill();
+    g_defaultHandler(type, context, message);
+}
+
+struct Started {
+    explicit Started(QProcess& process) : m_process(&process) { g_started.append(m_process); }
+    ~Started() { g_started.removeOne(m_process); }
+    QProcess* m_process;
+};
+
 double NowMs(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -197,6 +215,19 @@ double PrivateMb(qint64 pid) {
     return kb / 1024;
 }
 
+// Private_Dirty alone: the heap and every other page the process wrote. The clean private pages are mostly of
+// files (libraries, fonts) and count as private only while no other process maps them: on a shared machine they
+// come and go by tens of MB with the programs that run beside, far above a growth of 1 MB.
+double DirtyMb(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("Private_Dirty:"))
+            return line.mid(14).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 // The process's processor time, user and system, of all its threads, from /proc/PID/stat. The kernel counts it
 // there in clock ticks (10 ms at the usual 100 per second), too coarse beside a target of 20 ms.
 double TickCpuMs(qint64 pid) {
@@ -245,13 +276,14 @@ bool ResetPeak(qint64 pid) {
 
 // One delete or add: from just before the key or click that makes the window write until the list is quiet again.
 struct EditResult {
-    double ms = 0;         // wall time to the last change of the list's pixels
-    double cpuMs = 0;      // processor time of the process to that change (all threads, to the nanosecond)
-    double tickCpuMs = 0;  // the same from /proc/PID/stat, in clock ticks
-    double beforeMb = 0;   // private memory with the month shown, just before
-    double afterMb = 0;    // and once the list is quiet again
-    double peakMb = 0;     // the peak resident set during the operation
-    double residentMb = 0; // the resident set just before
+    double ms = 0;        // wall time to the last change of the list's pixels
+    double cpuMs = 0;     // processor time of the process to that change (all threads, to the nanosecond)
+    double tickCpuMs = 0; // the same from /proc/PID/stat, in clock ticks
+    double beforeMb = 0;  // private memory with the month shown, just before
+    double afterMb = 0;   // and once the list is quiet again
+    double beforeDirtyMb = 0, afterDirtyMb = 0; // the same of Private_Dirty alone
+    double peakMb = 0;                          // the peak resident set during the operation
+    double residentMb = 0;                      // the resident set just before
 };
 
 struct RunResult {
@@ -358,6 +390,7 @@ EditResult MeasureEdit(ScreenProbe& screen, qint64 pid, const Rect& window, cons
                        const std::function<void()>& answer) {
     EditResult result;
     result.beforeMb = PrivateMb(pid);
+    result.beforeDirtyMb = DirtyMb(pid);
     result.residentMb = StatusMb(pid, "VmRSS");
     if (!ResetPeak(pid))
         std::fprintf(stderr, "cannot start the peak resident set afresh: it is that of the whole run\n");
@@ -374,6 +407,7 @@ EditResult MeasureEdit(ScreenProbe& screen, qint64 pid, const Rect& window, cons
     result.cpuMs = cpu - cpuBefore;
     result.tickCpuMs = ticks - ticksBefore;
     result.afterMb = PrivateMb(pid);
+    result.afterDirtyMb = DirtyMb(pid);
     result.peakMb = StatusMb(pid, "VmHWM");
     return result;
 }
@@ -470,6 +504,7 @@ RunResult RunOnce(ScreenProbe& screen, const QByteArray& display, const QString&
     program.start(folder + QStringLiteral("/XeLorvan"), {});
     if (!program.waitForStarted(10000))
         qFatal("the program did not start");
+    const Started started(program);
 
     // The main menu, settled.
     const Rect menu = AwaitWindow(screen, std::nullopt);
@@ -549,6 +584,12 @@ bool Met(const QString& window, int records, double l, double ms) {
     return ms <= 3 * l + (records >= 100000 ? 50 : 16);
 }
 
+QString Describe(const EditResult& e) {
+    return QString::asprintf("%.1f ms, CPU %.1f ms (ticks %.0f), %.1f → %.1f MB (dirty %.1f → %.1f), peak %.1f MB",
+                             e.ms, e.cpuMs, e.tickCpuMs, e.beforeMb, e.afterMb, e.beforeDirtyMb, e.afterDirtyMb,
+                             e.peakMb);
+}
+
 std::vector<EditResult> Edits(const std::vector<RunResult>& runs, std::optional<EditResult> RunResult::*edit) {
     std::vector<EditResult> found;
     for (const RunResult& run : runs)
@@ -588,22 +629,30 @@ void ReportEdit(BenchReport& report, const QString& name, const QString& size, d
                 QString(), std::nullopt});
     report.add({name + QStringLiteral(", wall time, large / one record"), size,
                 both([](const EditResult& e) { return e.ms; }), QString(), QString(), std::nullopt});
+    const auto mb = [](double value) { return QString::number(value, 'f', 1); };
     const auto growth = [](const EditResult& e) { return e.afterMb - e.beforeMb; };
-    const double grown = MedianOf(large, growth);
     report.add({name + QStringLiteral(", private memory after − before, large / one record"), size,
-                QStringLiteral("%1 / %2 MB").arg(grown, 0, 'f', 1).arg(MedianOf(small, growth), 0, 'f', 1), QString(),
+                QStringLiteral("%1 / %2 MB").arg(mb(MedianOf(large, growth)), mb(MedianOf(small, growth))), QString(),
+                QString(), std::nullopt});
+    // The target is judged on the written pages alone (see DirtyMb).
+    const auto dirtyGrowth = [](const EditResult& e) { return e.afterDirtyMb - e.beforeDirtyMb; };
+    const double grown = MedianOf(large, dirtyGrowth);
+    report.add({name + QStringLiteral(", of it Private_Dirty after − before, large / one record"), size,
+                QStringLiteral("%1 / %2 MB").arg(mb(grown), mb(MedianOf(small, dirtyGrowth))), QString(),
                 QStringLiteral("≤ 1 MB"), grown <= 1});
-    report.add({name + QStringLiteral(", private memory before, large / one record"), size,
-                QStringLiteral("%1 / %2 MB")
-                    .arg(MedianOf(large, [](const EditResult& e) { return e.beforeMb; }), 0, 'f', 1)
-                    .arg(MedianOf(small, [](const EditResult& e) { return e.beforeMb; }), 0, 'f', 1),
+    report.add({name + QStringLiteral(", private memory (Private_Dirty) before, large / one record"), size,
+                QStringLiteral("%1 (%2) / %3 (%4) MB")
+                    .arg(mb(MedianOf(large, [](const EditResult& e) { return e.beforeMb; })),
+                         mb(MedianOf(large, [](const EditResult& e) { return e.beforeDirtyMb; })),
+                         mb(MedianOf(small, [](const EditResult& e) { return e.beforeMb; })),
+                         mb(MedianOf(small, [](const EditResult& e) { return e.beforeDirtyMb; }))),
                 QString(), QString(), std::nullopt});
     report.add({name + QStringLiteral(", peak resident (resident before), large / one record"), size,
                 QStringLiteral("%1 (%2) / %3 (%4) MB")
-                    .arg(MedianOf(large, [](const EditResult& e) { return e.peakMb; }), 0, 'f', 1)
-                    .arg(MedianOf(large, [](const EditResult& e) { return e.residentMb; }), 0, 'f', 1)
-                    .arg(MedianOf(small, [](const EditResult& e) { return e.peakMb; }), 0, 'f', 1)
-                    .arg(MedianOf(small, [](const EditResult& e) { return e.residentMb; }), 0, 'f', 1),
+                    .arg(mb(MedianOf(large, [](const EditResult& e) { return e.peakMb; })),
+                         mb(MedianOf(large, [](const EditResult& e) { return e.residentMb; })),
+                         mb(MedianOf(small, [](const EditResult& e) { return e.peakMb; })),
+                         mb(MedianOf(small, [](const EditResult& e) { return e.residentMb; }))),
                 QString(), QString(), std::nullopt});
 }
 
@@ -645,6 +694,8 @@ int main(int argc, char** argv) {
                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!xvfb.waitForStarted(5000))
         qFatal("Xvfb did not start");
+    const Started server(xvfb);
+    g_defaultHandler = qInstallMessageHandler(EndStartedOnFatal);
     int status = 0;
     {
         ScreenProbe screen(display);
@@ -700,13 +751,8 @@ int main(int argc, char** argv) {
                     for (const auto& [what, one, big] :
                          {std::tuple{"delete", small.removed, large.removed}, {"add", small.added, large.added}})
                         if (one && big)
-                            std::fprintf(stderr,
-                                         "%s %d %s: one record %.1f ms, CPU %.1f ms (ticks %.0f), %.1f → %.1f MB, "
-                                         "peak %.1f MB; large %.1f ms, CPU %.1f ms (ticks %.0f), %.1f → %.1f MB, "
-                                         "peak %.1f MB\n",
-                                         qPrintable(window), records, what, one->ms, one->cpuMs, one->tickCpuMs,
-                                         one->beforeMb, one->afterMb, one->peakMb, big->ms, big->cpuMs, big->tickCpuMs,
-                                         big->beforeMb, big->afterMb, big->peakMb);
+                            std::fprintf(stderr, "%s %d %s: one record %s; large %s\n", qPrintable(window), records,
+                                         what, qPrintable(Describe(*one)), qPrintable(Describe(*big)));
                     costs.push_back(large.ms - small.ms);
                     memory.push_back(large.privateMb - small.privateMb);
                     std::fprintf(stderr,
