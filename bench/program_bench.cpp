@@ -364,17 +364,23 @@ QPair<Window, Rect> AwaitBox(ScreenProbe& screen, const QList<QPair<Window, Rect
     }
 }
 
-void AwaitBoxGone(ScreenProbe& screen, Window box, const char* what) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const auto shown = screen.windows(BoxMinWidth, BoxMinHeight);
-        if (std::none_of(shown.begin(), shown.end(), [&](const auto& w) { return w.first == box; }))
-            return;
-        if (clock.elapsed() > 10000)
-            qFatal("%s was not answered", what);
-        QThread::msleep(5);
+// Answers the box with the key. A box just mapped may not hold the focus yet, and the modal box keeps the key from
+// the window below, so the key is sent again until the box goes.
+void AnswerBox(ScreenProbe& screen, Window box, const QString& key, const char* what) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0)
+            std::fprintf(stderr, "%s: the key once more (this round's times are long)\n", what);
+        screen.key(key);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            const auto shown = screen.windows(BoxMinWidth, BoxMinHeight);
+            if (std::none_of(shown.begin(), shown.end(), [&](const auto& w) { return w.first == box; }))
+                return;
+            QThread::msleep(5);
+        }
     }
+    qFatal("%s was not answered", what);
 }
 
 // Lets the pixels of the rectangle (on the screen) settle after a click or typing that is not measured.
@@ -439,9 +445,10 @@ EditResult DeleteNewest(ScreenProbe& screen, qint64 pid, const Rect& shown, cons
     Settle(screen, place);
     if (!shots.isEmpty())
         screen.shoot(shots + QStringLiteral("-delete-question.png"));
-    const EditResult result =
-        MeasureEdit(screen, pid, shown, list, quietMs, [&] { screen.key(QStringLiteral("Return")); });
-    AwaitBoxGone(screen, box, "the question of 刪除");
+    // Enter presses 是(&Y), the question's default button.
+    const EditResult result = MeasureEdit(screen, pid, shown, list, quietMs, [&] {
+        AnswerBox(screen, box, QStringLiteral("Return"), "the question of 刪除");
+    });
     if (!shots.isEmpty())
         screen.shoot(shots + QStringLiteral("-deleted.png"));
     // The newest record is the file's last line. The delete writes the other lines' trailing numbers in its own
@@ -471,13 +478,13 @@ EditResult AddOne(ScreenProbe& screen, qint64 pid, const Rect& shown, const Rect
     if (!shots.isEmpty())
         screen.shoot(shots + QStringLiteral("-add-filled.png"));
     const auto windows = screen.windows(BoxMinWidth, BoxMinHeight);
-    Window box = 0;
     const EditResult result = MeasureEdit(screen, pid, shown, list, quietMs, [&] {
         screen.click(shown.x + SaveX, shown.y + ButtonsY);
-        box = AwaitBox(screen, windows, "「完成提示」").first;
-        screen.key(QStringLiteral("Return"));
+        const auto [box, place] = AwaitBox(screen, windows, "「完成提示」");
+        // Drawn and given the focus, as a user sees it before the key.
+        Settle(screen, place, 50);
+        AnswerBox(screen, box, QStringLiteral("Return"), "「完成提示」");
     });
-    AwaitBoxGone(screen, box, "「完成提示」");
     if (!shots.isEmpty())
         screen.shoot(shots + QStringLiteral("-added.png"));
     const QByteArray after = ReadWholeFile(monthPath);
