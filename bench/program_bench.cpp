@@ -441,12 +441,12 @@ EditResult DeleteNewest(ScreenProbe& screen, qint64 pid, const Rect& shown, cons
     Settle(screen, {shown.x, shown.y, shown.w, shown.h});
     const auto windows = screen.windows(BoxMinWidth, BoxMinHeight);
     screen.click(shown.x + DeleteX, shown.y + ButtonsY);
-    const auto [box, place] = AwaitBox(screen, windows, "the question of 刪除");
+    const auto [question, place] = AwaitBox(screen, windows, "the question of 刪除");
     Settle(screen, place);
     if (!shots.isEmpty())
         screen.shoot(shots + QStringLiteral("-delete-question.png"));
     // Enter presses 是(&Y), the question's default button.
-    const EditResult result = MeasureEdit(screen, pid, shown, list, quietMs, [&] {
+    const EditResult result = MeasureEdit(screen, pid, shown, list, quietMs, [&screen, box = question] {
         AnswerBox(screen, box, QStringLiteral("Return"), "the question of 刪除");
     });
     if (!shots.isEmpty())
