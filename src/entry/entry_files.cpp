@@ -67,6 +67,9 @@ void A_1::monthWritten(const QString& name, const FileEdit& edit) {
 
 void A_1::keepWritten(const QString& path, const FileStamp& left, MonthLines month) {
     m_written = WrittenMonth{path, left, std::move(month)};
+    // What the window knows of the file is what it wrote: the watcher's event for the write is no change.
+    if (m_readPath == path)
+        m_readStamp = left;
 }
 
 void A_1::afterRefusedWrite(const FileError& error) {
