@@ -31,6 +31,19 @@ int TotalTextLength(double total) {
     return NumberToChars(total, buffer);
 }
 
+// The amount of a cell of nothing but up to twelve digits, as NumberFromText reads it; -1 for any other cell.
+double PlainWholeAmount(QStringView cell) {
+    if (cell.isEmpty() || cell.size() > 12)
+        return -1;
+    double value = 0;
+    for (const QChar c : cell) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
 } // namespace
 
 MonthLines::Widths MonthLines::TitleWidths() {
@@ -246,7 +259,9 @@ bool MonthLines::removeRecord(int row) {
         record.start -= length;
         for (qsizetype& end : record.ends)
             end -= length;
-        const double next = NumberFromText(cellView(r, 3, false));
+        const QStringView cell = cellView(r, 3, false);
+        const double plain = PlainWholeAmount(cell);
+        const double next = plain >= 0 ? plain : NumberFromText(cell);
         int textLength;
         if (IsWhole(total) && IsWhole(next) && IsWhole(total + next)) {
             total += next;
@@ -318,9 +333,23 @@ void MonthLines::Builder::addAppended(qsizetype start, const std::array<qsizetyp
     for (size_t k = 0; k < 5; ++k)
         record.ends[k] = ends[k];
     m_lines.widenFor(record);
+    const QStringView amountCell = QStringView(m_lines.m_text).sliced(ends[2], ends[3] - ends[2]);
+    // Most amounts are whole: their sum is exact and its text its digits.
+    if (const double whole = PlainWholeAmount(amountCell); whole >= 0 && IsWhole(m_runningTotal + whole)) {
+        m_runningTotal += whole;
+        const int n = TotalTextLength(m_runningTotal);
+        record.runningTotal = m_runningTotal;
+        record.totalLength = quint8(n);
+        ++m_lines.m_totalLengths[size_t(n)];
+        m_lines.m_widths[5] = std::max(m_lines.m_widths[5], n);
+        m_lines.m_trimmedWidths[5] = m_lines.m_widths[5];
+        m_lines.m_total += Currency::fromUnits(qint64(whole) * 10000);
+        m_lines.m_records.append(record);
+        return;
+    }
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
-    const double amount = NumberFromText(QStringView(m_lines.m_text).sliced(ends[2], ends[3] - ends[2]));
+    const double amount = NumberFromText(amountCell);
     char buffer[NumberTextCapacity];
     const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
     record.runningTotal = m_runningTotal;

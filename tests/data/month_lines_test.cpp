@@ -103,6 +103,15 @@ void MonthLinesTest::matchesTheTableAndItsLayout_data() {
                RecordBytes(u"1日"_qs, QString(), QString(), u"1E308"_qs, QString()) +
                RecordBytes(u"1日"_qs, QString(), QString(), u"-1E309"_qs, QString()) +
                RecordBytes(u"1日"_qs, QString(), QString(), u"0.00003"_qs, QString());
+    QTest::newRow("whole amounts below zero, with leading zeros and past twelve digits")
+        << RecordBytes(u"1日"_qs, QString(), QString(), u"-500"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"20"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"0030"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"450"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"0"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"9999999999999"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"999999999999"_qs, QString()) +
+               RecordBytes(u"1日"_qs, QString(), QString(), u"12 "_qs, QString());
     QTest::newRow("bad bytes and a cut-off character")
         << QByteArray("\"\xFF\x80\",\"\x81\",\"\xC0\x5C\xA4\",\"1\",\"\",12,12,0\r\n\"\xA4");
     QTest::newRow("more fields than eight on a line") << QByteArray("\"1日\",\"a\",\"b\",\"1\",\"\",12,12,0,\r\n"
