@@ -37,4 +37,6 @@ struct FileEdit {
     QByteArray after;
     FileStamp left;          // the file as the write left it
     bool asExpected = false; // the file held `expected` when the write began (always, when nothing was expected)
+    // The stamps of `before` and `after`, where the write made them (not taken: it did not).
+    FileStamp beforeStamp{}, afterStamp{};
 };

@@ -20,7 +20,9 @@ FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByt
     const QByteArray bytes = known ? *known : ReadWholeFile(path, &error);
     if (error)
         return error;
-    const bool same = !edit->expected.taken || FileStamp::of(path, bytes).sameContent(edit->expected);
+    if (edit->expected.taken)
+        edit->beforeStamp = FileStamp::of(path, bytes);
+    const bool same = !edit->expected.taken || edit->beforeStamp.sameContent(edit->expected);
     if (check && !same)
         return FileError::make(FileError::Kind::ChangedElsewhere, path);
     edit->before = exists ? std::optional<QByteArray>(bytes) : std::nullopt;
@@ -33,9 +35,9 @@ void TakeAfter(const QString& path, FileEdit* edit, const QByteArray* written = 
     if (!edit)
         return;
     edit->after = written ? *written : ReadWholeFile(path);
-    const FileStamp now = FileStamp::of(path, edit->after);
+    edit->afterStamp = FileStamp::of(path, edit->after);
     if (!edit->left.taken)
-        edit->left = now;
+        edit->left = edit->afterStamp;
 }
 
 // A whole rewrite made from what the caller read: refused when the file no longer holds it.
