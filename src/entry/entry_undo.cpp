@@ -54,16 +54,17 @@ struct KeptBytes::TemporaryFile {
 void KeptBytes::moveToFileIfLarge(const FileFaults& faults) {
     if (m_file || m_bytes.size() <= InFileAbove)
         return;
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/xelorvan-undo-XXXXXX"));
-    if (!file.open())
-        return;
-    auto kept = std::make_shared<const TemporaryFile>(file.fileName());
-    file.setAutoRemove(false);
-    if (faults.write(file, m_bytes) != m_bytes.size() || !file.flush())
-        return; // `kept` removes what was written
-    file.close();
+    QString name;
+    {
+        // Closed before anything else is done with it: Windows removes no file that is open.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/xelorvan-undo-XXXXXX"));
+        if (!file.open() || faults.write(file, m_bytes) != m_bytes.size() || !file.flush())
+            return; // the file removes itself, and the bytes stay here
+        file.setAutoRemove(false);
+        name = file.fileName();
+    }
+    m_file = std::make_shared<const TemporaryFile>(std::move(name));
     m_stamp = FileStamp::ofBytes(true, m_bytes);
-    m_file = std::move(kept);
     m_bytes = QByteArray();
 }
 

@@ -538,9 +538,15 @@ void EntryWindowUndoTest::aFirstDeleteKeepsTheRewrittenMonthOutOfMemory() {
         Undo(w);
         QCOMPARE(tc.readBytes(December), before);
         QVERIFY(tc.messages().asked.isEmpty());
-        // A copy no longer needed is gone at once.
+        // A copy no longer needed is gone at once, also when a new change drops the step that was taken back.
         for (int i = 0; i + 1 < temporaryFiles.size(); ++i)
             QVERIFY(!QFile::exists(temporaryFiles[i]));
+        Make(tc, w, Change::AddCategory);
+        for (const QString& name : std::as_const(temporaryFiles))
+            QVERIFY(!QFile::exists(name));
+        // And the one of a step still offered when the window closes.
+        Make(tc, w, Change::Delete);
+        checkKept(StepToUndo(w), before.size() * 9 / 10);
     }
     for (const QString& name : std::as_const(temporaryFiles))
         QTRY_VERIFY(!QFile::exists(name));
