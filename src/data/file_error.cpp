@@ -54,6 +54,12 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
                                        "程式已重新讀取這個檔案，請確認後再試一次。")
                             .arg(name);
         break;
+    case Kind::UndoCopyLost:
+        error.message =
+            QStringLiteral("無法讀回為檔案「%1」暫存的復原資料（系統暫存資料夾中的暫存檔可能已被刪除或變更），"
+                           "沒有任何檔案被變更。")
+                .arg(name);
+        break;
     case Kind::InvalidPosition:
         error.message = QStringLiteral("檔案「%1」中沒有要刪除的這筆紀錄,資料沒有變更。").arg(name);
         break;

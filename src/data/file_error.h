@@ -20,6 +20,8 @@ struct FileError {
         CannotBackUp,     // the copy of the file as it was could not be kept; the file was not changed
         CannotSync,       // the file was written, but its folder could not be synced: a power cut may undo it
         ChangedElsewhere, // the file no longer holds what was read (another program wrote it); nothing was written
+        UndoCopyLost,     // what a step of the undo kept in a temporary file cannot be read back; `detail` holds
+                          // that file's name and why; nothing was written
     };
 
     Kind kind = Kind::None;

@@ -27,6 +27,7 @@ public:
     explicit RecordStore(QString programFolder, const FileFaults& faults = NoFileFaults());
 
     const QString& programFolder() const { return m_folder; }
+    const FileFaults& faults() const { return *m_faults; }
 
     // "<folder>/<year text><month text>份支出記錄.txt", e.g. year text "2006年", month text "3月".
     QString MonthFilePath(const QString& yearText, const QString& monthText) const;

@@ -3,8 +3,11 @@
 #include "record_store.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -39,6 +42,59 @@ qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit) {
 
 } // namespace
 
+// Removed with the last copy of the bytes. Not held open: a file that vanished is noticed as such on every system.
+struct KeptBytes::TemporaryFile {
+    explicit TemporaryFile(QString path) : path(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { QFile::remove(path); }
+    const QString path;
+};
+
+void KeptBytes::moveToFileIfLarge(const FileFaults& faults) {
+    if (m_file || m_bytes.size() <= InFileAbove)
+        return;
+    QString name;
+    {
+        // Closed before anything else is done with it: Windows removes no file that is open.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/xelorvan-undo-XXXXXX"));
+        if (!file.open() || faults.write(file, m_bytes) != m_bytes.size() || !file.flush())
+            return; // the file removes itself, and the bytes stay here
+        file.setAutoRemove(false);
+        name = file.fileName();
+    }
+    m_file = std::make_shared<const TemporaryFile>(std::move(name));
+    m_stamp = FileStamp::ofBytes(true, m_bytes);
+    m_bytes = QByteArray();
+}
+
+bool KeptBytes::read(QByteArray* bytes, QString* why) const {
+    if (!m_file) {
+        *bytes = m_bytes;
+        return true;
+    }
+    QFile file(m_file->path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = m_file->path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    QByteArray read = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *why = m_file->path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    if (!FileStamp::ofBytes(true, read).sameContent(m_stamp)) {
+        *why = m_file->path + QStringLiteral(": holds other bytes than were written");
+        return false;
+    }
+    *bytes = std::move(read);
+    return true;
+}
+
+QString KeptBytes::fileName() const {
+    return m_file ? m_file->path : QString();
+}
+
 FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefore,
                        const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText)
     : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)) {
@@ -49,24 +105,23 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
     head = SharedStart(from, to);
     // The end shared is sought only in what the start left: a line added beside one just like it is one line.
     tail = SharedEnd(from, to, std::min(from.size(), to.size()) - head);
-    middleBefore = from.sliced(head, from.size() - head - tail).toByteArray();
-    middleAfter = to.sliced(head, to.size() - head - tail).toByteArray();
+    kept = KeptBytes(from.sliced(head, from.size() - head - tail).toByteArray());
 }
 
 bool FileChange::changesNothing() const {
-    return before.exists == after.exists && middleBefore == middleAfter;
+    // The shared start and end cover both sides only when they are the same bytes.
+    return before.exists == after.exists && before.size == after.size && head + tail == before.size;
 }
 
-bool FileChange::rebuild(bool back, const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) const {
+bool FileChange::rebuild(bool back, const std::optional<QByteArray>& now, QByteArrayView toMiddle,
+                         std::optional<QByteArray>* bytes, QByteArray* fromMiddle) const {
     const FileStamp& from = back ? after : before;
     const FileStamp& to = back ? before : after;
-    const QByteArray& fromMiddle = back ? middleAfter : middleBefore;
-    const QByteArray& toMiddle = back ? middleBefore : middleAfter;
     const QByteArrayView stands = now ? QByteArrayView(*now) : QByteArrayView();
-    if (now.has_value() != from.exists || stands.size() != head + fromMiddle.size() + tail ||
-        stands.sliced(head, fromMiddle.size()) != fromMiddle ||
+    if (now.has_value() != from.exists || to.size != head + toMiddle.size() + tail ||
         !FileStamp::ofBytes(from.exists, stands).sameContent(from))
         return false;
+    *fromMiddle = stands.sliced(head, stands.size() - head - tail).toByteArray();
     if (!to.exists) {
         bytes->reset();
         return true;
@@ -85,7 +140,7 @@ bool FileChange::rebuild(bool back, const std::optional<QByteArray>& now, std::o
 qsizetype FileChange::keptBytes() const {
     const auto text = [](const QString& s) { return s.size() * qsizetype(sizeof(QChar)); };
     return qsizetype(sizeof(FileChange)) + text(path) + text(yearText) + text(monthText) + before.hash.size() +
-           after.hash.size() + middleBefore.size() + middleAfter.size();
+           after.hash.size() + kept.inMemory();
 }
 
 FileStep::FileStep(const QString& name, QList<FileChange> changes) : m_changes(std::move(changes)) {
@@ -124,9 +179,12 @@ EntryUndo::EntryUndo(RecordStore& store, Applied applied, Busy busy, QWidget* wi
 
 void EntryUndo::push(const QString& name, QList<FileChange> changes) {
     QList<FileChange> changed;
-    for (FileChange& change : changes)
-        if (!change.changesNothing())
-            changed.append(std::move(change));
+    for (FileChange& change : changes) {
+        if (change.changesNothing())
+            continue;
+        change.kept.moveToFileIfLarge(m_store.faults());
+        changed.append(std::move(change));
+    }
     if (!changed.isEmpty())
         m_stack.push(new FileStep(name, std::move(changed)));
 }
@@ -151,28 +209,52 @@ void EntryUndo::addToMenu(QMenu* menu) {
     redo->setEnabled(m_stack.canRedo());
 }
 
-FileError EntryUndo::apply(const FileStep& step, bool back) {
-    const QList<FileChange>& changes = step.changes();
-    const auto rebuild = [](const FileChange& change, bool backward) {
-        return [&change, backward](const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) {
-            return change.rebuild(backward, now, bytes);
-        };
-    };
+FileError EntryUndo::apply(FileStep& step, bool back) {
+    QList<FileChange>& changes = step.changes();
+    // What the step kept of every file is read before any file is written: one that cannot be read back refuses
+    // the whole step with nothing changed.
+    QList<QByteArray> toMiddles(changes.size());
     for (int i = 0; i < changes.size(); ++i) {
-        if (FileError error = m_store.RebuildFile(changes[i].path, rebuild(changes[i], back))) {
+        QString why;
+        if (!changes[i].kept.read(&toMiddles[i], &why))
+            return FileError::make(FileError::Kind::UndoCopyLost, changes[i].path, why);
+    }
+    // The middle each file held, taken from it as it was checked just before it was written.
+    QList<QByteArray> fromMiddles(changes.size());
+    for (int i = 0; i < changes.size(); ++i) {
+        const FileChange& change = changes[i];
+        const auto rebuild = [&](const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) {
+            return change.rebuild(back, now, toMiddles[i], bytes, &fromMiddles[i]);
+        };
+        if (FileError error = m_store.RebuildFile(change.path, rebuild)) {
             // A step is taken back whole or not at all.
-            for (int k = i - 1; k >= 0; --k)
-                m_store.RebuildFile(changes[k].path, rebuild(changes[k], !back));
+            for (int k = i - 1; k >= 0; --k) {
+                const auto putBack = [&](const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) {
+                    QByteArray unused;
+                    return changes[k].rebuild(!back, now, fromMiddles[k], bytes, &unused);
+                };
+                m_store.RebuildFile(changes[k].path, putBack);
+            }
             return error;
         }
     }
+    for (int i = 0; i < changes.size(); ++i) {
+        changes[i].kept = KeptBytes(std::move(fromMiddles[i]));
+        changes[i].kept.moveToFileIfLarge(m_store.faults());
+    }
     return {};
+}
+
+FileStep* EntryUndo::nextStep(bool back) {
+    // The stack hands its steps out const; they are the ones push() made.
+    return static_cast<FileStep*>(
+        const_cast<QUndoCommand*>(m_stack.command(back ? m_stack.index() - 1 : m_stack.index())));
 }
 
 void EntryUndo::undo() {
     if (!m_stack.canUndo() || (m_busy && m_busy()))
         return;
-    const auto* step = static_cast<const FileStep*>(m_stack.command(m_stack.index() - 1));
+    FileStep* step = nextStep(true);
     const FileError error = apply(*step, true);
     if (!error)
         m_stack.undo();
@@ -182,7 +264,7 @@ void EntryUndo::undo() {
 void EntryUndo::redo() {
     if (!m_stack.canRedo() || (m_busy && m_busy()))
         return;
-    const auto* step = static_cast<const FileStep*>(m_stack.command(m_stack.index()));
+    FileStep* step = nextStep(false);
     const FileError error = apply(*step, false);
     if (!error)
         m_stack.redo();

@@ -10,37 +10,75 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
 class QMenu;
 class QWidget;
+class FileFaults;
 class RecordStore;
+
+// Bytes a step keeps of a side of a file that is not on disk. A middle of more than InFileAbove bytes (the first
+// delete in a month rewrites every line) waits in a file of the system's temporary folder, so that the memory a
+// step holds stays what the shown month needs; the file goes with the last copy of these bytes. A file that cannot
+// be written (the disk full) leaves the bytes in memory: the step is not lost for it.
+class KeptBytes {
+public:
+    // Far above the line or few that most steps change, far below the memory a shown month may add.
+    static constexpr qsizetype InFileAbove = 256 * 1024;
+
+    KeptBytes() = default;
+    explicit KeptBytes(QByteArray bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
+
+    // Moves bytes above InFileAbove into a temporary file, written through `faults`.
+    void moveToFileIfLarge(const FileFaults& faults);
+    // The bytes, read back from the temporary file when they wait there; false, `why` set, when that file is gone
+    // or holds other bytes.
+    bool read(QByteArray* bytes, QString* why) const;
+    qsizetype size() const { return m_size; }
+    qsizetype inMemory() const { return m_bytes.size(); }
+    // The temporary file the bytes wait in; empty when they are in memory.
+    QString fileName() const;
+
+private:
+    struct TemporaryFile;
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+    std::shared_ptr<const TemporaryFile> m_file;
+    FileStamp m_stamp; // of the bytes in the file
+};
 
 // One file as a step found it and left it, kept as what changed: a month of 100,000 records is some 5 MB, and a
 // step that deleted or added a line keeps that line, not the month twice. The bytes both sides share at the start
-// and at the end are kept as their lengths; the file is rebuilt around the middle of the side it goes to, and only
-// while it holds exactly the other side, known by its stamp (size and hash of the whole file) and its middle.
+// and at the end are kept as their lengths, and of the differing middles only the one of the side the file does not
+// hold now: the other stands in the file. The file is rebuilt around the middle of the side it goes to, and only
+// while it holds exactly the other side, known by its stamp (size and hash of the whole file); the file rebuilt
+// must then give the stamp of the side it goes to.
 struct FileChange {
     QString path;
     // For a month file, its year and month texts, so that taking the step back can show that month; empty else.
     QString yearText, monthText;
     FileStamp before, after; // exists false: no file stood there
     qsizetype head = 0, tail = 0;
-    QByteArray middleBefore, middleAfter;
+    // The middle before while the step stands done, the middle after while it stands taken back.
+    KeptBytes kept;
 
     FileChange() = default;
-    // No bytes: no file stood there. The bytes given are not kept.
+    // No bytes: no file stood there. Of the bytes given only the middle before is kept: the file holds the bytes
+    // after.
     FileChange(QString path, const std::optional<QByteArray>& bytesBefore, const std::optional<QByteArray>& bytesAfter,
                QString yearText = {}, QString monthText = {});
 
     bool isMonth() const { return !yearText.isEmpty(); }
     bool changesNothing() const;
     // The file's bytes on the other side of the step, taken back (`back`) or forward, from `now`, the bytes that
-    // stand in the file (none: no file): none in `bytes` when no file stands there on that side. False when `now`
+    // stand in the file (none: no file), and `toMiddle`, the middle of the side it goes to: none in `bytes` when no
+    // file stands there on that side. `fromMiddle` receives the middle of `now`, for the way back. False when `now`
     // is not the side the step goes from.
-    bool rebuild(bool back, const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) const;
-    // The memory the change holds, the texts and middles with it.
+    bool rebuild(bool back, const std::optional<QByteArray>& now, QByteArrayView toMiddle,
+                 std::optional<QByteArray>* bytes, QByteArray* fromMiddle) const;
+    // The memory the change holds, the texts and the middle in memory with it; not a middle in a temporary file.
     qsizetype keptBytes() const;
 };
 
@@ -53,6 +91,7 @@ public:
     void undo() override {}
     void redo() override {}
     const QList<FileChange>& changes() const { return m_changes; }
+    QList<FileChange>& changes() { return m_changes; }
     qsizetype keptBytes() const;
 
 private:
@@ -95,7 +134,9 @@ public:
 
 private:
     // Writes every file of the step back (undo) or forward; on a failure the files already written are put back.
-    FileError apply(const FileStep& step, bool back);
+    FileError apply(FileStep& step, bool back);
+    // The step the stack would take back (`back`) or do again next.
+    FileStep* nextStep(bool back);
 
     RecordStore& m_store;
     Applied m_applied;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTemporaryFile>
 #include <QTest>
 #include <tuple>
 
@@ -159,6 +160,20 @@ const FileStep& StepToUndo(const Window& w) {
     return *static_cast<const FileStep*>(stack.command(stack.index() - 1));
 }
 
+// The step the window would do again next.
+const FileStep& StepToRedo(const Window& w) {
+    const QUndoStack& stack = w.window->findChild<EntryUndo*>()->stack();
+    return *static_cast<const FileStep*>(stack.command(stack.index()));
+}
+
+// A full disk in the system's temporary folder only: the program writes its own files in other ways.
+class FullTemporaryFolder final : public FileFaults {
+public:
+    qint64 write(QFileDevice& file, QByteArrayView bytes) const override {
+        return qobject_cast<QTemporaryFile*>(&file) ? -1 : FileFaults::write(file, bytes);
+    }
+};
+
 // Writes that fail, as on a full disk, once `failing` is set.
 class FullDiskLater final : public FileFaults {
 public:
@@ -185,6 +200,11 @@ private slots:
     void aStepOfSeveralFilesIsTakenBackWholeOrNotAtAll();
     void aStepOnALargeMonthKeepsOnlyWhatChanged_data();
     void aStepOnALargeMonthKeepsOnlyWhatChanged();
+    void aFirstDeleteKeepsTheRewrittenMonthOutOfMemory_data();
+    void aFirstDeleteKeepsTheRewrittenMonthOutOfMemory();
+    void aLostTemporaryFileRefusesTheStep_data();
+    void aLostTemporaryFileRefusesTheStep();
+    void aStepOfSeveralFilesWithALostTemporaryFileChangesNone();
     void stepsMakeAndRemoveFiles_data();
     void stepsMakeAndRemoveFiles();
     void anyChangeOfTheFileRefusesTheStep_data();
@@ -468,6 +488,144 @@ void EntryWindowUndoTest::aStepOnALargeMonthKeepsOnlyWhatChanged() {
     Undo(w);
     QCOMPARE(tc.readBytes(December), before);
     QVERIFY(tc.messages().asked.isEmpty());
+}
+
+void EntryWindowUndoTest::aFirstDeleteKeepsTheRewrittenMonthOutOfMemory_data() {
+    QTest::addColumn<bool>("temporaryFolderFull");
+    QTest::newRow("in a temporary file") << false;
+    QTest::newRow("in memory, the temporary folder full") << true;
+}
+
+// The first delete in a month written in the add form rewrites every line: the step's middles are the whole month.
+void EntryWindowUndoTest::aFirstDeleteKeepsTheRewrittenMonthOutOfMemory() {
+    QFETCH(bool, temporaryFolderFull);
+    TestContext tc;
+    if (temporaryFolderFull)
+        tc->fileFaults = std::make_unique<FullTemporaryFolder>();
+    tc.writeBytes(Categories, TwoCategories);
+    const QByteArray before = ManyRecords(20'000, WrittenEnding);
+    tc.writeBytes(December, before);
+    QStringList temporaryFiles;
+    {
+        Window w(tc);
+        QTRY_VERIFY(w.idle());
+        Make(tc, w, Change::Delete);
+        const QByteArray after = tc.readBytes(December);
+        QVERIFY2(after.size() < before.size() * 9 / 10,
+                 qPrintable(tc.messages().asked.isEmpty() ? QString() : tc.messages().asked.last().text));
+        tc.messages().clear();
+
+        // Each side in turn is the one that is not in the file.
+        const auto checkKept = [&](const FileStep& step, qsizetype middle) {
+            const KeptBytes& kept = step.changes().value(0).kept;
+            if (temporaryFolderFull) {
+                QVERIFY(kept.fileName().isEmpty());
+                QVERIFY2(step.keptBytes() >= middle, qPrintable(u"%1 bytes kept"_qs.arg(step.keptBytes())));
+            } else {
+                QVERIFY(QFile::exists(kept.fileName()));
+                temporaryFiles.append(kept.fileName());
+                QVERIFY2(step.keptBytes() < 1024,
+                         qPrintable(u"%1 bytes kept of a month of %2"_qs.arg(step.keptBytes()).arg(before.size())));
+            }
+        };
+        checkKept(StepToUndo(w), before.size() * 9 / 10);
+        Undo(w);
+        QCOMPARE(tc.readBytes(December), before);
+        checkKept(StepToRedo(w), after.size() * 9 / 10);
+        Redo(w);
+        QCOMPARE(tc.readBytes(December), after);
+        checkKept(StepToUndo(w), before.size() * 9 / 10);
+        Undo(w);
+        QCOMPARE(tc.readBytes(December), before);
+        QVERIFY(tc.messages().asked.isEmpty());
+        // A copy no longer needed is gone at once, also when a new change drops the step that was taken back.
+        for (int i = 0; i + 1 < temporaryFiles.size(); ++i)
+            QVERIFY(!QFile::exists(temporaryFiles[i]));
+        Make(tc, w, Change::AddCategory);
+        for (const QString& name : std::as_const(temporaryFiles))
+            QVERIFY(!QFile::exists(name));
+        // And the one of a step still offered when the window closes.
+        Make(tc, w, Change::Delete);
+        checkKept(StepToUndo(w), before.size() * 9 / 10);
+    }
+    for (const QString& name : std::as_const(temporaryFiles))
+        QTRY_VERIFY(!QFile::exists(name));
+}
+
+void EntryWindowUndoTest::aLostTemporaryFileRefusesTheStep_data() {
+    QTest::addColumn<bool>("redo");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QByteArray>("written"); // what stands in the temporary file, when it is not removed
+    QTest::newRow("undo, removed") << false << true << QByteArray();
+    QTest::newRow("undo, emptied") << false << false << QByteArray();
+    QTest::newRow("undo, a byte changed") << false << false << QByteArray("changed at the start");
+    QTest::newRow("redo, removed") << true << true << QByteArray();
+}
+
+void EntryWindowUndoTest::aLostTemporaryFileRefusesTheStep() {
+    QFETCH(bool, redo);
+    QFETCH(bool, removed);
+    QFETCH(QByteArray, written);
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    const QByteArray before = ManyRecords(20'000, WrittenEnding);
+    tc.writeBytes(December, before);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    Make(tc, w, Change::Delete);
+    const QByteArray after = tc.readBytes(December);
+    if (redo)
+        Undo(w);
+    const QByteArray stands = redo ? before : after;
+    const QString name = (redo ? StepToRedo(w) : StepToUndo(w)).changes().value(0).kept.fileName();
+    QVERIFY2(QFile::exists(name), qPrintable(name));
+    if (removed) {
+        QVERIFY(QFile::remove(name));
+    } else {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(written.isEmpty() ? file.resize(0) : file.write(written) == written.size());
+    }
+
+    tc.messages().clear();
+    redo ? Redo(w) : Undo(w);
+    QCOMPARE(tc.readBytes(December), stands);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    const QString message = tc.messages().asked[0].text;
+    QVERIFY(message.startsWith((redo ? u"無法重做「刪除 "_qs : u"無法復原「刪除 "_qs)));
+    QVERIFY2(message.contains(FileError::make(FileError::Kind::UndoCopyLost, tc.path(December)).message),
+             qPrintable(message));
+    QCOMPARE(tc.messages().asked[0].icon, MessageIcon::Critical);
+    // The step stays where it was.
+    QVERIFY(redo ? Action(w, u"重做"_qs)->text().startsWith(u"重做 刪除 "_qs)
+                 : Action(w, u"復原"_qs)->text().startsWith(u"復原 刪除 "_qs));
+}
+
+// Both months of a step rewritten whole; the second one's copy lost: the first is not written either.
+void EntryWindowUndoTest::aStepOfSeveralFilesWithALostTemporaryFileChangesNone() {
+    TestContext tc;
+    QWidget host;
+    RecordStore store(tc->programFolder);
+    QList<FileError::Kind> applied;
+    EntryUndo undo(
+        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host);
+    const QByteArray before = ManyRecords(20'000, WrittenEnding);
+    const QByteArray after = ManyRecords(20'000, DeletedEnding);
+    tc.writeBytes(November, after);
+    tc.writeBytes(December, after);
+    undo.push(u"兩個月"_qs, {{tc.path(November), before, after, u"2026年"_qs, u"11月"_qs},
+                             {tc.path(December), before, after, u"2026年"_qs, u"12月"_qs}});
+    const QList<FileChange>& changes = static_cast<const FileStep*>(undo.stack().command(0))->changes();
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(QFile::remove(changes[1].kept.fileName()));
+    const QString first = changes[0].kept.fileName();
+
+    undo.undo();
+    QCOMPARE(applied, QList<FileError::Kind>{FileError::Kind::UndoCopyLost});
+    QCOMPARE(tc.readBytes(November), after);
+    QCOMPARE(tc.readBytes(December), after);
+    QVERIFY(undo.stack().canUndo());
+    QVERIFY(QFile::exists(first));
 }
 
 void EntryWindowUndoTest::stepsMakeAndRemoveFiles_data() {
