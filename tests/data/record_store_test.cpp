@@ -572,6 +572,9 @@ void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives_data() {
     QTest::newRow("a blank line") << quoted + "\r\n" + numbers << 4;
     QTest::newRow("blank lines at the start and the end") << "\r\n\r\n" + mixed + "\r\n" << 3;
     QTest::newRow("blanks around a field") << quoted + " \"8\" ,\"a\",\"b\",\"1\",\"\", 12,12,0\r\n" + numbers << 0;
+    QTest::newRow("a blank before a quoted field")
+        << quoted + "\"8\", \"a\",\"b\",\"1\",\"\",12,12,0\r\n" + numbers << 0;
+    QTest::newRow("a quote closing an unquoted field") << numbers + "\"8\",x\",\"c\",\"1\",\"\",12,12,0\r\n" << 0;
     QTest::newRow("a blank before the line end") << quoted + RawLine("8", lunch, "12,12,0 ") + numbers << 0;
     QTest::newRow("unquoted fields") << quoted + "8,a,\"b\",1,,12,12,0\r\n" + numbers << 5;
     QTest::newRow("a field too few") << numbers + "\"8\",\"a\",\"b\",\"1\",12,12,0\r\n" + numbers << 0;
