@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,9 +81,27 @@ int main(int argc, char** argv) {
         report.add({QStringLiteral("decoded text to records (ParseRecords)"), size, Ms(text), Times(text / l.ms(), "L"),
                     QString(), std::nullopt});
 
+        // The rewrite in memory alone, beside the walk through every field, on the month as generated (mostly as
+        // appended) and on the number form that a delete leaves.
+        const QByteArray generated = GenerateMonth(records);
+        QByteArray numbered = generated;
+        numbered.replace("\"12\",\"12\",\"vx\"", "12,12,0");
+        const std::pair<const char*, const QByteArray*> forms[] = {{"as generated", &generated},
+                                                                   {"deleted before", &numbered}};
+        for (const auto& [form, bytesOfForm] : forms) {
+            const QByteArray& month = *bytesOfForm;
+            QByteArray out;
+            const double fast =
+                MedianMs(runs, [&] { Sink(DeleteRecordFromBytes(month, records / 2, path, &out).ok()); });
+            const double walk =
+                MedianMs(runs, [&] { Sink(DeleteRecordFromBytesGeneric(month, records / 2, path, &out).ok()); });
+            report.add({QStringLiteral("delete in memory (DeleteRecordFromBytes / field walk), %1").arg(form), size,
+                        QStringLiteral("%1 / %2").arg(Ms(fast), Ms(walk)), Times(fast / l.ms(), "L"), QString(),
+                        std::nullopt});
+        }
+
         // A delete of the middle line, on a fresh copy of the month each time. The processor time of this process:
         // the sync waits for the disk, which costs no processor time.
-        const QByteArray generated = GenerateMonth(records);
         std::vector<double> deletes;
         for (int i = 0; i < runs + 1; ++i) {
             if (WriteWholeFile(path, generated))

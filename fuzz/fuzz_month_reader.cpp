@@ -116,6 +116,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     WriteFuzzFile(QFileInfo(path).fileName(), data, size);
 
+    // The delete's faster way through lines in the program's own forms gives exactly what the walk through every
+    // field gives, at the start, in the middle, at the end and past it.
+    const int recordCount = int(plain.size());
+    for (const int position : {0, recordCount / 2, recordCount - 1, recordCount, -1}) {
+        QByteArray fast;
+        QByteArray walked;
+        const FileError quick = DeleteRecordFromBytes(bytes, position, path, &fast);
+        const FileError walk = DeleteRecordFromBytesGeneric(bytes, position, path, &walked);
+        FUZZ_CHECK(quick.kind == walk.kind && quick.detail == walk.detail && fast == walked,
+                   QStringLiteral("record %1: %2 / %3").arg(position).arg(quick.message, walk.message));
+    }
+
     // A delete keeps every other record's fields 1 to 5: in the program's own files byte for byte, so that the new
     // file decoded as code page 950 gives exactly the fields read before (read by its own detection it could even
     // pass for UTF-8 now), in files of other editors as text stored again in code page 950.

@@ -281,15 +281,14 @@ qsizetype WrittenSpan(QByteArrayView bytes, const std::array<QByteArrayView, 8>&
     return 0;
 }
 
-} // namespace
-
-FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
-    // Each record loses its blanks and gains quotes and numbers: a little more room than the bytes themselves.
-    ByteWriter writer(*out, bytes.size() + bytes.size() / 8 + 64);
+// The field-by-field walk of a delete over the records from `from` on, where a record begins with the reader in
+// its first state (the start of the file, or just after a CR LF that ended a record), `count` records already
+// passed; then the end of the delete: the refusal, or the check of the position.
+FileError DeleteByFields(QByteArrayView bytes, qsizetype from, qsizetype count, int position, const QString& path,
+                         ByteWriter& writer, QByteArray* out) {
     // The same reading as every reader's, on the bytes themselves: the separators all lie below 40, where no byte
     // of a double-byte character does, so a record is cut where the windows cut it, whatever bytes it holds.
-    ByteFieldReader reader(bytes);
-    qsizetype count = 0;
+    ByteFieldReader reader(bytes.sliced(from));
     QByteArrayView carried; // what a field that must carry nothing carried, or a field with a double quote
     bool quote = false;
     bool ok = true;
@@ -342,6 +341,111 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
         return FileError::make(FileError::Kind::InvalidPosition, path);
     }
     return {};
+}
+
+qsizetype DeleteCapacity(QByteArrayView bytes) {
+    // Each record loses its blanks and gains quotes and numbers: a little more room than the bytes themselves.
+    return bytes.size() + bytes.size() / 8 + 64;
+}
+
+const char* FindQuote(const char* from, const char* end) {
+    return static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
+}
+
+// One of fields 6 to 8 of a line as the program writes it, from `at` up to the separator `separator`: quoted, or
+// a whole number without blanks. Sets `at` past the separator and `asWritten` false unless the field stands as a
+// delete writes it; false for anything else, and for a field that carries text.
+bool WrittenTrailingField(const char*& at, const char* end, char separator, int* value, bool& asWritten) {
+    const char* from = at;
+    if (at < end && *at == '"') {
+        const char* close = FindQuote(at + 1, end);
+        if (close == nullptr || !TrailingNumber(QByteArrayView(at + 1, close), value))
+            return false;
+        asWritten = false;
+        at = close + 1;
+    } else {
+        while (at < end && at - from <= 6 && ((*at >= '0' && *at <= '9') || *at == '-'))
+            ++at;
+        if (at == from || !TrailingNumber(QByteArrayView(from, at), value))
+            return false;
+        char digits[8];
+        const char* last = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+        if (last - digits != at - from || std::memcmp(digits, from, size_t(at - from)) != 0)
+            asWritten = false;
+    }
+    if (at == end || *at != separator)
+        return false;
+    ++at;
+    return true;
+}
+
+} // namespace
+
+FileError DeleteRecordFromBytesGeneric(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
+    ByteWriter writer(*out, DeleteCapacity(bytes));
+    return DeleteByFields(bytes, 0, 0, position, path, writer, out);
+}
+
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
+    ByteWriter writer(*out, DeleteCapacity(bytes));
+    // Lines in the forms the program writes, "f1","f2","f3","f4","f5", then "12","12","vx" or small numbers and
+    // CR LF, are taken with a search for each closing quote instead of the walk through every byte, and those
+    // that already stand as a delete writes them (numbers, as a delete wrote the month before) are copied in runs.
+    // At the first line in any other form the field-by-field walk takes over: each such line ends with its CR LF
+    // and holds eight fields, so that walk starts there in the state it would be in had it read every line.
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* line = begin;
+    const char* copied = begin; // where the run of lines not yet written begins
+    qsizetype count = 0;
+    while (line != end && *line == '"') {
+        const char* at = line + 1;
+        bool written = true;
+        for (int i = 0; i < 5 && written; ++i) {
+            const char* close = FindQuote(at, end);
+            written = close != nullptr && end - close >= 3 && close[1] == ',' && (i == 4 || close[2] == '"');
+            if (written)
+                at = close + (i == 4 ? 2 : 3);
+        }
+        if (!written)
+            break;
+        const char* const fieldsEnd = at; // after the comma that follows field 5
+        int numbers[3] = {12, 12, 0};
+        bool asWritten = true;
+        if (end - at >= 9 && std::memcmp(at, "12,12,0\r\n", 9) == 0) {
+            at += 9;
+        } else if (end - at >= 16 && std::memcmp(at, "\"12\",\"12\",\"vx\"\r\n", 16) == 0) {
+            at += 16;
+            asWritten = false;
+        } else if (!WrittenTrailingField(at, end, ',', &numbers[0], asWritten) ||
+                   !WrittenTrailingField(at, end, ',', &numbers[1], asWritten) ||
+                   !WrittenTrailingField(at, end, '\r', &numbers[2], asWritten) || at == end || *at != '\n') {
+            break;
+        } else {
+            ++at;
+        }
+        const bool deleted = count++ == position;
+        if (deleted || !asWritten) {
+            writer.put(copied, line - copied);
+            copied = at;
+        }
+        if (!deleted && !asWritten) {
+            writer.put(line, fieldsEnd - line);
+            if (numbers[0] == 12 && numbers[1] == 12 && numbers[2] == 0) {
+                writer.put("12,12,0\r\n", 9);
+            } else {
+                writer.put(numbers[0]);
+                writer.put(",", 1);
+                writer.put(numbers[1]);
+                writer.put(",", 1);
+                writer.put(numbers[2]);
+                writer.put("\r\n", 2);
+            }
+        }
+        line = at;
+    }
+    writer.put(copied, line - copied);
+    return DeleteByFields(bytes, line - begin, count, position, path, writer, out);
 }
 
 FileError DeleteFromDecodedText(QByteArrayView old, int position, const QString& path, QByteArray* out) {

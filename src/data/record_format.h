@@ -142,6 +142,9 @@ FileError EncodeChecked(const QString& text, const QString& path, QByteArray* by
 // as. Refuses (UnknownContent) a record whose fields 6 to 8 carry text, or whose fields 1 to 5 hold a double quote,
 // which a quoted field cannot carry; InvalidPosition when the month has no such record.
 FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out);
+// The same result, always by the field-by-field walk through every byte. DeleteRecordFromBytes takes lines in the
+// program's own forms by a faster search and must give exactly what this gives, refusals included.
+FileError DeleteRecordFromBytesGeneric(QByteArrayView bytes, int position, const QString& path, QByteArray* out);
 // The same for a month saved in another encoding by another editor: decoded whole and stored again in code page
 // 950, as a rewrite does. Nothing that could not come back is written: no character that the page lacks, no bytes
 // that could not be decoded in the first place (U+FFFD), no double quote.

@@ -91,6 +91,8 @@ private slots:
     void textsThatNameNoMonthTouchNoFile();
     void deleteKeepsTheOtherRecordsByteForByte_data();
     void deleteKeepsTheOtherRecordsByteForByte();
+    void deleteOfWrittenLinesGivesWhatTheFieldWalkGives_data();
+    void deleteOfWrittenLinesGivesWhatTheFieldWalkGives();
     void writesNeverGoThroughALink_data();
     void writesNeverGoThroughALink();
     void theDeletesTemporaryFileIsAlwaysANewOne_data();
@@ -151,16 +153,13 @@ void RecordStoreTest::readingRule_data() {
     QTest::newRow("unquoted fields lose their blanks")
         << u"  12 , \t0\t,\"  kept  \""_qs << QStringList{u"12"_qs, u"0"_qs, u"  kept  "_qs};
     QTest::newRow("text after a closing quote is dropped") << u"\"y\"z,w"_qs << QStringList{u"y"_qs, u"w"_qs};
-    QTest::newRow("a trailing comma gives an empty field") << u"a,\r\nb"_qs
-                                                           << QStringList{u"a"_qs, QString(), u"b"_qs};
+    QTest::newRow("a trailing comma gives an empty field") << u"a,\r\nb"_qs << QStringList{u"a"_qs, QString(), u"b"_qs};
     QTest::newRow("empty quoted fields") << u"\"\",\"\""_qs << QStringList{QString(), QString()};
-    QTest::newRow("blank lines separate nothing") << u"\"a\"\r\n\r\n\r\n\"b\"\r\n"_qs
-                                                  << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("blank lines separate nothing") << u"\"a\"\r\n\r\n\r\n\"b\"\r\n"_qs << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("line feeds only") << u"\"a\",1\n\"b\"\n"_qs << QStringList{u"a"_qs, u"1"_qs, u"b"_qs};
     QTest::newRow("carriage returns only") << u"\"a\"\r\"b\""_qs << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("quoted field spans a line end") << u"\"x\r\ny\",z"_qs << QStringList{u"x\r\ny"_qs, u"z"_qs};
-    QTest::newRow("unbalanced quote runs to the end") << u"a,\"b,c\r\nd"_qs
-                                                      << QStringList{u"a"_qs, u"b,c\r\nd"_qs};
+    QTest::newRow("unbalanced quote runs to the end") << u"a,\"b,c\r\nd"_qs << QStringList{u"a"_qs, u"b,c\r\nd"_qs};
     QTest::newRow("quote inside an unquoted field") << u"ab\"c,d"_qs << QStringList{u"ab\"c"_qs, u"d"_qs};
     QTest::newRow("lone quote at the end") << u"a,\""_qs << QStringList{u"a"_qs, QString()};
 }
@@ -191,12 +190,12 @@ void RecordStoreTest::recordsAreEightFieldsRegardlessOfLineEnds_data() {
     QTest::newRow("cut off in the middle of a record")
         << QByteArray(Lines({u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\""_qs}) +
                       Cp950(u"\"6日\",\"交通\",\"捷"_qs))
-        << QList<QStringList>{first, {u"6日"_qs, u"交通"_qs, u"捷"_qs, QString(), QString(), QString(), QString(),
-                                      QString()}};
+        << QList<QStringList>{first,
+                              {u"6日"_qs, u"交通"_qs, u"捷"_qs, QString(), QString(), QString(), QString(), QString()}};
     QTest::newRow("cut off in the middle of a character")
         << QByteArray(Cp950(u"\"6日\",\"交"_qs) + "\xA5")
-        << QList<QStringList>{{u"6日"_qs, u"交\uFFFD"_qs, QString(), QString(), QString(), QString(), QString(),
-                               QString()}};
+        << QList<QStringList>{
+               {u"6日"_qs, u"交\uFFFD"_qs, QString(), QString(), QString(), QString(), QString(), QString()}};
     QTest::newRow("UTF-8 with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF" + u"\"5日\",\"餐費\",\"午餐\",\"120\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs.toUtf8())
         << QList<QStringList>{first};
@@ -395,13 +394,11 @@ void RecordStoreTest::appendAfterACutOffLineStartsANewLine() {
 
 void RecordStoreTest::categoriesSkipEmptyAndRepeatedNames() {
     TestContext t;
-    t.writeBytes(u"開支種類.txt"_qs,
-                 Lines({u"\"餐費\""_qs, u"\"交通\""_qs, u"\"\""_qs, u"\"餐費\""_qs, u"\"Bus\""_qs, u"\"bus\""_qs,
-                        u"\"餐費 \""_qs}));
+    t.writeBytes(u"開支種類.txt"_qs, Lines({u"\"餐費\""_qs, u"\"交通\""_qs, u"\"\""_qs, u"\"餐費\""_qs, u"\"Bus\""_qs,
+                                            u"\"bus\""_qs, u"\"餐費 \""_qs}));
     RecordStore store(t.folder());
     FileError error;
-    QCOMPARE(store.ReadCategories(&error),
-             (QStringList{u"餐費"_qs, u"交通"_qs, u"Bus"_qs, u"bus"_qs, u"餐費 "_qs}));
+    QCOMPARE(store.ReadCategories(&error), (QStringList{u"餐費"_qs, u"交通"_qs, u"Bus"_qs, u"bus"_qs, u"餐費 "_qs}));
     QVERIFY(error.ok());
 }
 
@@ -536,6 +533,87 @@ void RecordStoreTest::deleteKeepsTheOtherRecordsByteForByte() {
         QCOMPARE(t.readBytes(MonthName), expected);
     }
     QCOMPARE(Entries(t.folder()), QStringList{MonthName});
+}
+
+void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("position");
+
+    const QByteArray lunch = Cp950(u"午餐"_qs);
+    const QByteArray quoted = RawLine("1", lunch) + RawLine("2", "") + RawLine("3", "a,b");
+    const QByteArray numbers = RawLine("4", lunch, "12,12,0") + RawLine("5", "x", "12,12,0");
+    const QByteArray mixed = quoted + numbers + RawLine("6", lunch) + RawLine("7", lunch, "12,12,0");
+    QTest::newRow("quoted trailing fields, first") << quoted << 0;
+    QTest::newRow("quoted trailing fields, last") << quoted << 2;
+    QTest::newRow("numbers, first") << numbers << 0;
+    QTest::newRow("numbers, last") << numbers << 1;
+    for (int position : {0, 2, 3, 4, 6})
+        QTest::newRow(qPrintable(QStringLiteral("both forms mixed, record %1").arg(position))) << mixed << position;
+    QTest::newRow("the only record") << RawLine("1", lunch) << 0;
+    QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("past the end") << mixed << 7;
+    QTest::newRow("far past the end") << mixed << 1000;
+    QTest::newRow("negative") << mixed << -1;
+    QTest::newRow("other small numbers") << RawLine("1", lunch, "3,-7,32767") +
+                                                RawLine("2", lunch, "\"5\",\"-1\",\"0\"") +
+                                                RawLine("3", lunch, "\"12\",12,\"vx\"") + RawLine("4", lunch, "0,0,0") +
+                                                RawLine("5", lunch)
+                                         << 4;
+    QTest::newRow("numbers not as a delete writes them")
+        << RawLine("1", lunch, "012,12,0") + RawLine("2", lunch, "-0,12,0") + RawLine("3", lunch, "99999,-99999,0") +
+               RawLine("4", lunch, "12,12,00") + RawLine("5", lunch, "12,12,0")
+        << 4;
+    QTest::newRow("empty and vx unquoted") << RawLine("1", lunch, "12,,vx") + numbers << 2;
+    QTest::newRow("empty quoted fields") << QByteArray("\"\",\"\",\"\",\"\",\"\",12,12,0\r\n") + quoted << 1;
+    QTest::newRow("a field over a line end")
+        << RawLine("1", lunch) + RawLine("2", "b\r\nc") + RawLine("3", "d\ne", "12,12,0") + numbers << 0;
+    QTest::newRow("a record split over two lines")
+        << quoted + "\"1\",\"a\",\"b\r\n\"1\",\"\",12,12,0\r\n" + numbers << 1;
+    QTest::newRow("a blank line") << quoted + "\r\n" + numbers << 4;
+    QTest::newRow("blank lines at the start and the end") << "\r\n\r\n" + mixed + "\r\n" << 3;
+    QTest::newRow("blanks around a field") << quoted + " \"8\" ,\"a\",\"b\",\"1\",\"\", 12,12,0\r\n" + numbers << 0;
+    QTest::newRow("a blank before a quoted field")
+        << quoted + "\"8\", \"a\",\"b\",\"1\",\"\",12,12,0\r\n" + numbers << 0;
+    QTest::newRow("a quote closing an unquoted field") << numbers + "\"8\",x\",\"c\",\"1\",\"\",12,12,0\r\n" << 0;
+    QTest::newRow("a blank before the line end") << quoted + RawLine("8", lunch, "12,12,0 ") + numbers << 0;
+    QTest::newRow("unquoted fields") << quoted + "8,a,\"b\",1,,12,12,0\r\n" + numbers << 5;
+    QTest::newRow("a field too few") << numbers + "\"8\",\"a\",\"b\",\"1\",12,12,0\r\n" + numbers << 0;
+    QTest::newRow("a field too many") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",\"\",12,12,0\r\n" + numbers << 0;
+    QTest::newRow("text carried in a trailing field") << numbers + RawLine("8", lunch, "\"12\",\"12\",\"ab\"") << 0;
+    QTest::newRow("a trailing number too long") << RawLine("8", lunch, "12,123456,0") + numbers << 1;
+    QTest::newRow("text after a closing quote") << numbers + "\"8\"x,\"a\",\"b\",\"1\",\"\",12,12,0\r\n" + numbers << 0;
+    QTest::newRow("a quote inside an unquoted field") << numbers + "\"8\",a\"b,\"c\",\"1\",\"\",12,12,0\r\n" << 0;
+    QTest::newRow("a quote inside the deleted record") << numbers + "\"8\",a\"b,\"c\",\"1\",\"\",12,12,0\r\n" << 2;
+    QTest::newRow("a quote in a trailing field") << numbers + RawLine("8", lunch, "12,1\"2,0") + numbers << 3;
+    QTest::newRow("a refusal after the deleted record") << numbers + RawLine("8", lunch, "12,12,x") << 0;
+    QTest::newRow("a refusal past a position outside") << numbers + RawLine("8", lunch, "12,12,x") << 9;
+    QTest::newRow("an unbalanced quote") << numbers + "\"8\",\"a\",\"b" << 0;
+    QTest::newRow("cut off after the last field") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0" << 2;
+    QTest::newRow("cut off before the line end's LF") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0\r" << 0;
+    QTest::newRow("cut off in a trailing field") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",\"12" << 2;
+    QTest::newRow("cut off after field 5") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\"," << 0;
+    QTest::newRow("LF line ends") << numbers +
+                                         "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0\n\"9\",\"a\",\"b\",\"1\",\"\","
+                                         "\"12\",\"12\",\"vx\"\n" +
+                                         numbers
+                                  << 3;
+    QTest::newRow("a lone CR line end") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0\r" + numbers << 3;
+}
+
+// Lines in the program's own forms are taken by a faster search than the field-by-field walk; whatever the lines,
+// the result must be the walk's, byte for byte and refusal for refusal.
+void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, position);
+    const QString path = QStringLiteral("month");
+    QByteArray walked = "left over";
+    const FileError expected = DeleteRecordFromBytesGeneric(bytes, position, path, &walked);
+    QByteArray fast = "left over";
+    const FileError error = DeleteRecordFromBytes(bytes, position, path, &fast);
+    QCOMPARE(int(error.kind), int(expected.kind));
+    QCOMPARE(error.detail, expected.detail);
+    QCOMPARE(error.message, expected.message);
+    QCOMPARE(fast, walked);
 }
 
 void RecordStoreTest::writesNeverGoThroughALink_data() {
