@@ -96,12 +96,14 @@ QString KeptBytes::fileName() const {
 }
 
 FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefore,
-                       const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText)
+                       const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText,
+                       const FileStamp& stampBefore, const FileStamp& stampAfter)
     : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)) {
     const QByteArrayView from = bytesBefore ? QByteArrayView(*bytesBefore) : QByteArrayView();
     const QByteArrayView to = bytesAfter ? QByteArrayView(*bytesAfter) : QByteArrayView();
-    before = FileStamp::ofBytes(bytesBefore.has_value(), from);
-    after = FileStamp::ofBytes(bytesAfter.has_value(), to);
+    // A write has stamped what it read and wrote: a month of 100,000 records is not hashed twice more for it.
+    before = stampBefore.taken ? stampBefore : FileStamp::ofBytes(bytesBefore.has_value(), from);
+    after = stampAfter.taken ? stampAfter : FileStamp::ofBytes(bytesAfter.has_value(), to);
     head = SharedStart(from, to);
     // The end shared is sought only in what the start left: a line added beside one just like it is one line.
     tail = SharedEnd(from, to, std::min(from.size(), to.size()) - head);
@@ -191,7 +193,7 @@ void EntryUndo::push(const QString& name, QList<FileChange> changes) {
 
 void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdit& edit, const QString& yearText,
                          const QString& monthText) {
-    push(name, {{path, edit.before, edit.after, yearText, monthText}});
+    push(name, {{path, edit.before, edit.after, yearText, monthText, edit.beforeStamp, edit.afterStamp}});
 }
 
 QString EntryUndo::undoCaption() const {

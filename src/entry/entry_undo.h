@@ -67,8 +67,10 @@ struct FileChange {
     FileChange() = default;
     // No bytes: no file stood there. Of the bytes given only the middle before is kept: the file holds the bytes
     // after.
+    // The stamps of the two sides, when the write made them (taken), are those of these bytes.
     FileChange(QString path, const std::optional<QByteArray>& bytesBefore, const std::optional<QByteArray>& bytesAfter,
-               QString yearText = {}, QString monthText = {});
+               QString yearText = {}, QString monthText = {}, const FileStamp& stampBefore = {},
+               const FileStamp& stampAfter = {});
 
     bool isMonth() const { return !yearText.isEmpty(); }
     bool changesNothing() const;
