@@ -289,13 +289,25 @@ void BenchEntryChanges(BenchReport& report, int records) {
     auto* window = new A_1(*ctx, [] {});
     window->show();
     auto* list = window->findChild<QListView*>(QStringLiteral("支出清單"));
-    const auto settled = [window] {
-        const auto timers = window->findChildren<QTimer*>();
+    // Found once: a search through every widget of the window at each look would cost more than the work measured.
+    const QList<QTimer*> timers = window->findChildren<QTimer*>();
+    const auto settled = [&timers] {
         return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
     };
     int lines = records + 1;
     if (!ProcessUntil([&] { return list->model()->rowCount() == lines && settled(); }))
         qFatal("the entry window did not show its month");
+    // The window waiting as long with nothing to do: its event loop's own share, taken off each figure.
+    std::vector<double> idles;
+    for (int round = 0; round < 3; ++round) {
+        const double before = CpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        WaitUntil([&] { return clock.elapsed() > 700; });
+        idles.push_back(CpuMs() - before);
+    }
+    std::sort(idles.begin(), idles.end());
+    const double idle = idles[1];
     std::vector<double> deletes, adds;
     for (int round = 0; round < 6; ++round) {
         list->setCurrentIndex(list->model()->index(1 + round, 0)); // one of the newest lines
@@ -308,7 +320,7 @@ void BenchEntryChanges(BenchReport& report, int records) {
         if (!WaitUntil([&] { return list->model()->rowCount() == lines && settled() && clock.elapsed() > 700; }))
             qFatal("the delete did not show");
         if (round > 0)
-            deletes.push_back(CpuMs() - before);
+            deletes.push_back(CpuMs() - before - idle);
     }
     for (int round = 0; round < 6; ++round) {
         window->findChild<QAbstractButton*>(QStringLiteral("功能選擇(0)"))->click();
@@ -325,7 +337,7 @@ void BenchEntryChanges(BenchReport& report, int records) {
         if (!WaitUntil([&] { return list->model()->rowCount() == lines && settled() && clock.elapsed() > 700; }))
             qFatal("the add did not show (%d lines)", int(list->model()->rowCount()));
         if (round > 0)
-            adds.push_back(CpuMs() - before);
+            adds.push_back(CpuMs() - before - idle);
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -336,6 +348,8 @@ void BenchEntryChanges(BenchReport& report, int records) {
                 median(deletes) <= 20});
     report.add({QStringLiteral("entry A_1: a line added, processor time to the list shown again"), size,
                 Ms(median(adds)), Times(median(adds) / l, "L"), QString(), std::nullopt});
+    report.note(QStringLiteral("entry A_1 %1: the event loop's own share over the same wait, taken off: %2")
+                    .arg(size, Ms(idle)));
     window->close();
     delete window;
 }

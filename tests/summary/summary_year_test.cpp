@@ -23,6 +23,7 @@
 #include <QStackedBarSeries>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -452,8 +453,13 @@ void SummaryYearTest::printsTheCharts() {
     // The title, the line's name, the months under the bars, the pie's largest share in its legend.
     for (const QString& word : {u"支出圖表"_qs, u"每月共計"_qs, u"房租"_qs, u"16000(90.2%)"_qs})
         QVERIFY2(words.contains(word), qPrintable(word + u" in "_qs + words.join(u' ')));
-    // The last month's label: the PDF reader splits 「12月」 after the digits on some systems and not on others.
-    QVERIFY2(words.contains(u"12"_qs) || words.contains(u"12月"_qs), qPrintable(words.join(u' ')));
+    // The last month's label: the PDF reader splits 「12月」 after the digits on some systems and not on others, and
+    // may give the character of a glyph that two characters share (月 and the radical ⽉).
+    QVERIFY2(std::any_of(words.begin(), words.end(),
+                         [](const QString& word) {
+                             return word == u"12"_qs || (word.startsWith(u"12"_qs) && word.size() == 3);
+                         }),
+             qPrintable(words.join(u' ')));
     window.w->close();
 }
 
