@@ -281,6 +281,20 @@ qsizetype WrittenSpan(QByteArrayView bytes, const std::array<QByteArrayView, 8>&
     return 0;
 }
 
+// Fields 6 to 8 as a delete writes them: numbers, and the line's end.
+void PutTrailingNumbers(ByteWriter& writer, const int (&numbers)[3]) {
+    if (numbers[0] == 12 && numbers[1] == 12 && numbers[2] == 0) {
+        writer.put("12,12,0\r\n", 9);
+        return;
+    }
+    writer.put(numbers[0]);
+    writer.put(",", 1);
+    writer.put(numbers[1]);
+    writer.put(",", 1);
+    writer.put(numbers[2]);
+    writer.put("\r\n", 2);
+}
+
 // The field-by-field walk of a delete over the records from `from` on, where a record begins with the reader in
 // its first state (the start of the file, or just after a CR LF that ended a record), `count` records already
 // passed; then the end of the delete: the refusal, or the check of the position.
@@ -316,16 +330,7 @@ FileError DeleteByFields(QByteArrayView bytes, qsizetype from, qsizetype count, 
                 writer.put("\",", 2);
             }
         }
-        if (numbers[0] == 12 && numbers[1] == 12 && numbers[2] == 0) {
-            writer.put("12,12,0\r\n", 9);
-            return true;
-        }
-        writer.put(numbers[0]);
-        writer.put(",", 1);
-        writer.put(numbers[1]);
-        writer.put(",", 1);
-        writer.put(numbers[2]);
-        writer.put("\r\n", 2);
+        PutTrailingNumbers(writer, numbers);
         return true;
     };
     // After a refusal the rest is only read through: nothing more is written.
@@ -431,16 +436,7 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
         }
         if (!deleted && !asWritten) {
             writer.put(line, fieldsEnd - line);
-            if (numbers[0] == 12 && numbers[1] == 12 && numbers[2] == 0) {
-                writer.put("12,12,0\r\n", 9);
-            } else {
-                writer.put(numbers[0]);
-                writer.put(",", 1);
-                writer.put(numbers[1]);
-                writer.put(",", 1);
-                writer.put(numbers[2]);
-                writer.put("\r\n", 2);
-            }
+            PutTrailingNumbers(writer, numbers);
         }
         line = at;
     }
