@@ -11,38 +11,9 @@
 
 namespace {
 
-// Below this, running totals of whole amounts are whole numbers that their text shows exactly, a sum of them is
-// exact, and the month's total in currency units cannot overflow.
+// Below this no running total has a text with an exponent, and the month's total in currency units cannot have
+// overflowed on the way: taking one amount off it is exact.
 constexpr double ExactTotals = 1e13;
-
-bool IsWhole(double value) {
-    return value == std::trunc(value) && std::abs(value) < ExactTotals;
-}
-
-// The length of the text of a running total, as NumberToChars writes it.
-int TotalTextLength(double total) {
-    if (IsWhole(total) && total != 0) {
-        int length = total < 0 ? 1 : 0;
-        for (double rest = std::abs(total); rest >= 1; rest = std::trunc(rest / 10))
-            ++length;
-        return length;
-    }
-    char buffer[NumberTextCapacity];
-    return NumberToChars(total, buffer);
-}
-
-// The amount of a cell of nothing but up to twelve digits, as NumberFromText reads it; -1 for any other cell.
-double PlainWholeAmount(QStringView cell) {
-    if (cell.isEmpty() || cell.size() > 12)
-        return -1;
-    double value = 0;
-    for (const QChar c : cell) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
 
 } // namespace
 
@@ -259,17 +230,8 @@ bool MonthLines::removeRecord(int row) {
         record.start -= length;
         for (qsizetype& end : record.ends)
             end -= length;
-        const QStringView cell = cellView(r, 3, false);
-        const double plain = PlainWholeAmount(cell);
-        const double next = plain >= 0 ? plain : NumberFromText(cell);
-        int textLength;
-        if (IsWhole(total) && IsWhole(next) && IsWhole(total + next)) {
-            total += next;
-            textLength = TotalTextLength(total);
-        } else {
-            char buffer[NumberTextCapacity];
-            textLength = NumberToChars(total + next, buffer, &total);
-        }
+        char buffer[NumberTextCapacity];
+        const int textLength = NumberToChars(total + NumberFromText(cellView(r, 3, false)), buffer, &total);
         record.runningTotal = total;
         --m_totalLengths[record.totalLength];
         record.totalLength = quint8(textLength);
@@ -333,23 +295,9 @@ void MonthLines::Builder::addAppended(qsizetype start, const std::array<qsizetyp
     for (size_t k = 0; k < 5; ++k)
         record.ends[k] = ends[k];
     m_lines.widenFor(record);
-    const QStringView amountCell = QStringView(m_lines.m_text).sliced(ends[2], ends[3] - ends[2]);
-    // Most amounts are whole: their sum is exact and its text its digits.
-    if (const double whole = PlainWholeAmount(amountCell); whole >= 0 && IsWhole(m_runningTotal + whole)) {
-        m_runningTotal += whole;
-        const int n = TotalTextLength(m_runningTotal);
-        record.runningTotal = m_runningTotal;
-        record.totalLength = quint8(n);
-        ++m_lines.m_totalLengths[size_t(n)];
-        m_lines.m_widths[5] = std::max(m_lines.m_widths[5], n);
-        m_lines.m_trimmedWidths[5] = m_lines.m_widths[5];
-        m_lines.m_total += Currency::fromUnits(qint64(whole) * 10000);
-        m_lines.m_records.append(record);
-        return;
-    }
     // Each step adds to the previous total as rounded to its text, so the running totals show 0.1, 0.3, 0.6 and
     // never 0.30000000000000004.
-    const double amount = NumberFromText(amountCell);
+    const double amount = NumberFromText(QStringView(m_lines.m_text).sliced(ends[2], ends[3] - ends[2]));
     char buffer[NumberTextCapacity];
     const int n = NumberToChars(m_runningTotal + amount, buffer, &m_runningTotal);
     record.runningTotal = m_runningTotal;

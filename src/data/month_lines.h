@@ -91,8 +91,6 @@ public:
         void addAppended(qsizetype start, const std::array<qsizetype, 5>& ends);
         // The records of code page 950 bytes, each kept field decoded straight onto the end of the text.
         void addCp950(QByteArrayView bytes);
-        // The text the cells go to.
-        QString& text() { return m_lines.m_text; }
         void finish();
 
     private:
