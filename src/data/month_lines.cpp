@@ -202,10 +202,14 @@ void MonthLines::recountWidths(const std::array<bool, 5>& columns) {
     }
 }
 
-bool MonthLines::removeRecord(int row) {
+bool MonthLines::canRemoveRecord(int row) const {
     // What the reading would make differently from the month as it stands is left to the reading.
-    if (row < 0 || row >= recordCount() || !m_readCp950 || m_undecodable || m_endsMidRecord || m_largeTotals ||
-        m_swapped || !m_totalTexts.isEmpty())
+    return row >= 0 && row < recordCount() && m_readCp950 && !m_undecodable && !m_endsMidRecord && !m_largeTotals &&
+           !m_swapped && m_totalTexts.isEmpty();
+}
+
+bool MonthLines::removeRecord(int row) {
+    if (!canRemoveRecord(row))
         return false;
     const Record removed = m_records.at(row);
     const double amount = NumberFromText(cellView(row, 3, false));
@@ -253,19 +257,22 @@ bool MonthLines::removeRecord(int row) {
     return true;
 }
 
-bool MonthLines::appendWritten(QByteArrayView before, QByteArrayView after) {
+bool MonthLines::canAppendWritten(QByteArrayView before, QByteArrayView after) const {
     if (!m_readCp950 || m_endsMidRecord || m_swapped || after.size() <= before.size() || !after.startsWith(before) ||
         (!before.isEmpty() && !before.endsWith('\n')))
         return false;
     // Bytes that are no code page 950 could make the whole file read as another encoding.
-    const QByteArrayView added = after.sliced(before.size());
     bool undecodable = false;
     QString probe;
-    AppendCp950(added, probe, &undecodable);
-    if (undecodable)
+    AppendCp950(after.sliced(before.size()), probe, &undecodable);
+    return !undecodable;
+}
+
+bool MonthLines::appendWritten(QByteArrayView before, QByteArrayView after) {
+    if (!canAppendWritten(before, after))
         return false;
     Builder builder(*this, Builder::Continue{});
-    builder.addCp950(added);
+    builder.addCp950(after.sliced(before.size()));
     m_trimmed = false;
     return true;
 }

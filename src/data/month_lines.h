@@ -26,6 +26,7 @@ public:
         ShownColumns shown = AllColumns;
         Widths widths{};
         bool trimmed = false; // the cells without their trailing spaces
+        bool operator==(const Layout&) const = default;
     };
 
     int recordCount() const { return int(m_records.size()); }
@@ -45,6 +46,13 @@ public:
     // Lays the month out for a list, as AlignColumns does: the widths over every column, shown or not, from the
     // cells as they stand now; afterwards the cells have lost their trailing spaces.
     Layout layOut(const ShownColumns& shown = AllColumns);
+    // What layOut would give now, without laying the month out.
+    Layout nextLayout(const ShownColumns& shown = AllColumns) const { return {shown, widths(m_trimmed), m_trimmed}; }
+    // The same records and cells as `other`, because the two share their storage: their lines are the same.
+    bool sharesLinesWith(const MonthLines& other) const {
+        return m_text.isSharedWith(other.m_text) && m_records.isSharedWith(other.m_records) &&
+               m_totalTexts.isSharedWith(other.m_totalTexts);
+    }
     // The number of lines of a list laid out from the month: the title line and one line per record.
     int lineCount() const { return recordCount() + 1; }
     // The line at list position `position` (0 is the title line, the first record the last line).
@@ -60,6 +68,9 @@ public:
     // be read.
     bool removeRecord(int row);
     bool appendWritten(QByteArrayView before, QByteArrayView after);
+    // Whether they would change the month, asked before: a holder lets go of its copies only for a change that comes.
+    bool canRemoveRecord(int row) const;
+    bool canAppendWritten(QByteArrayView before, QByteArrayView after) const;
     // The records for which `keep(row)` holds, their cells as they stand now, with running totals of their own: a
     // query's result.
     template <typename Keep> MonthLines subset(Keep&& keep) const {

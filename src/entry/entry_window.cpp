@@ -536,9 +536,11 @@ void A_1::儲存_Click() {
     }
     m_undo->pushEdit(QStringLiteral("新增 %1 %2").arg(record.day, record.content), path, edit, 年->currentText(),
                      月->currentText());
-    if (MonthLines next = 支出顯示->table; toShownMonth && edit.expected.taken && edit.asExpected && edit.before &&
-                                           next.appendWritten(*edit.before, edit.after))
-        keepWritten(path, edit.left, std::move(next));
+    if (toShownMonth && edit.expected.taken && edit.asExpected && edit.before) {
+        m_written.reset();
+        if (支出顯示->appendShown(*edit.before, edit.after, edit.left))
+            keepWritten(path, edit.left, 支出顯示->table);
+    }
     m_ctx.box().tell(QStringLiteral("完成提示"), EntryRules::SavedMessage(record.content), MessageIcon::None);
     歷史清單框->markStale();
     讀取檔案.start();

@@ -74,9 +74,31 @@ void MonthListFrame::layOut() {
     shownMonth = m_readMonth;
     stamp = m_readStamp;
     const MonthLines::Layout layout = table.layOut();
-    lineModel->showMonth(table, layout);
+    // After a change in place the list shows these lines already: the view does not go over every line again.
+    if (!lineModel->shows(table, layout))
+        lineModel->showMonth(table, layout);
     setTotal(EntryRules::TotalCaption(table.total()));
     setTitle(EntryRules::ListFrameCaption(shownYear, shownMonth));
+}
+
+template <typename Change> void MonthListFrame::changeShown(Change&& change, const FileStamp& left) {
+    lineModel->changeMonth(table, std::forward<Change>(change));
+    stamp = left;
+    setTotal(EntryRules::TotalCaption(table.total()));
+}
+
+bool MonthListFrame::removeShownRecord(int row, const FileStamp& left) {
+    if (!lineModel->showsMonth() || !table.canRemoveRecord(row))
+        return false;
+    changeShown([row](MonthLines& month) { month.removeRecord(row); }, left);
+    return true;
+}
+
+bool MonthListFrame::appendShown(QByteArrayView before, QByteArrayView after, const FileStamp& left) {
+    if (!lineModel->showsMonth() || !table.canAppendWritten(before, after))
+        return false;
+    changeShown([before, after](MonthLines& month) { month.appendWritten(before, after); }, left);
+    return true;
 }
 
 int MonthListFrame::position() const {
@@ -261,8 +283,10 @@ void A_1::刪除_Click() {
         return;
     }
     monthWritten(stepName, edit);
-    if (MonthLines next = table; next.removeRecord(row))
-        keepWritten(m_store.MonthFilePath(支出顯示->shownYear, 支出顯示->shownMonth), edit.left, std::move(next));
+    // The record leaves the month where it stands: a copy of 100,000 records would cost more than the rest.
+    m_written.reset();
+    if (支出顯示->removeShownRecord(row, edit.left))
+        keepWritten(m_store.MonthFilePath(支出顯示->shownYear, 支出顯示->shownMonth), edit.left, 支出顯示->table);
     讀取檔案.start();
 }
 

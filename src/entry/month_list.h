@@ -12,8 +12,8 @@ class MonthListModel;
 class QListView;
 
 // 支出顯示: the month list 支出清單, newest line first under the title line, and the month's total 花費共計.
-// The table, the list lines and the shown month change together, at the layout, so that a line always refers to
-// the row and the month file it was laid out from.
+// The table, the list lines and the shown month change together, at the layout or at a change the window made to
+// the file, so that a line always refers to the row and the month file it was laid out from.
 class MonthListFrame final : public FrameBox {
 public:
     explicit MonthListFrame(QWidget* parent);
@@ -23,6 +23,11 @@ public:
     // The month as read; shown by the next layOut().
     void setRead(MonthLines table, const QString& yearText, const QString& monthText, const FileStamp& stamp = {});
     void layOut();
+    // After a write of the window's own to the month shown: the record gone from it, or the records of the bytes
+    // appended, changed where the month stands (no copy of it) as reading the file again would give it, with the
+    // stamp the write left. False, with nothing changed, when the file must be read instead.
+    bool removeShownRecord(int row, const FileStamp& left);
+    bool appendShown(QByteArrayView before, QByteArrayView after, const FileStamp& left);
 
     // The selected list position, -1 when nothing is selected.
     int position() const;
@@ -52,6 +57,7 @@ public:
 private:
     void setTotal(const QString& caption);
     void placeTotal();
+    template <typename Change> void changeShown(Change&& change, const FileStamp& left);
 
     MonthLines m_read;
     QString m_readYear, m_readMonth;

@@ -15,6 +15,22 @@ public:
 
     // Shows the month laid out as given; the month held before is let go.
     void showMonth(MonthLines month, const MonthLines::Layout& layout);
+    // Changes the month shown where it stands, with no copy of it: the model lets go of its share while `change`
+    // runs on `month` (its holder's copy, which must then be the only one), and shows it laid out as it would be
+    // laid out next. The view asks for every line again, as after showMonth.
+    template <typename Change> void changeMonth(MonthLines& month, Change&& change) {
+        beginResetModel();
+        m_month = MonthLines();
+        change(month);
+        m_month = month;
+        m_layout = month.nextLayout(m_layout.shown);
+        endResetModel();
+    }
+    // Whether these are the lines shown already: the month shares its storage with the one shown, in the same
+    // layout.
+    bool shows(const MonthLines& month, const MonthLines::Layout& layout) const {
+        return m_showsMonth && m_layout == layout && m_month.sharesLinesWith(month);
+    }
     // Shows fixed lines of no month.
     void showText(const QStringList& lines);
 

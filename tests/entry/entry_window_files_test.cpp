@@ -42,6 +42,7 @@ private slots:
     void writesThroughALinkAreRefused();
     void aLineDeletedOrAddedShowsTheFileAsItStands_data();
     void aLineDeletedOrAddedShowsTheFileAsItStands();
+    void aSecondDeleteBeforeTheReadingTakesTheLineItNames();
 };
 
 void EntryWindowFilesTest::tellsOnceOfTextThatCannotBeDecoded() {
@@ -198,6 +199,31 @@ void EntryWindowFilesTest::aLineDeletedOrAddedShowsTheFileAsItStands() {
     for (int r = 0; r < table.recordCount; ++r)
         total += Currency::fromDouble(NumberFromText(table.rows[r][3]));
     QCOMPARE(w.get<QLabel>(u"花費共計"_qs)->text(), EntryRules::TotalCaption(total));
+}
+
+// The list shows the month without the deleted line at once, not only when the month is read again: a line picked
+// and deleted in between is the record that the question names and that the file loses.
+void EntryWindowFilesTest::aSecondDeleteBeforeTheReadingTakesTheLineItNames() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    tc.writeBytes(December, Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) +
+                                  Line(u"2日"_qs, u"餐飲"_qs, u"午餐"_qs, u"90"_qs) +
+                                  Line(u"3日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"120"_qs)));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    tc.messages().answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+    w.clickLine(1); // the newest record
+    w.button(u"刪除"_qs)->click();
+    QVERIFY(w.timer(u"讀取檔案"_qs)->isActive());
+    QCOMPARE(w.lines().size(), 3);
+    w.clickLine(1);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
+    w.button(u"刪除"_qs)->click();
+    QCOMPARE(tc.messages().asked.size(), 2);
+    QCOMPARE(tc.messages().asked[1].text, EntryRules::DeleteLineQuestion(u"午餐"_qs));
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(December), Cp950(u"\"1日\",\"餐飲\",\"早餐\",\"40\",\"\",12,12,0\r\n"_qs));
+    QCOMPARE(w.lines().size(), 2);
 }
 
 QTEST_MAIN(EntryWindowFilesTest)
