@@ -231,7 +231,8 @@ void EntryUndo::addToMenu(QMenu* menu) {
 FileError EntryUndo::apply(FileStep& step, bool back) {
     QList<FileChange>& changes = step.changes();
     // What the step kept of every file is read before any file is written: one that cannot be read back refuses
-    // the whole step with nothing changed.
+    // the whole step with nothing changed. A copy of the right size but other bytes shows only in its rebuilt
+    // file, and the files written before it are put back.
     QList<QByteArray> toMiddles(changes.size());
     for (int i = 0; i < changes.size(); ++i) {
         QString why;
