@@ -99,17 +99,24 @@ FileError Backups::keep(const QString& path, const QByteArray& bytes, int number
     return {};
 }
 
-FileError Backups::beforeChange(const QString& path, const FileFaults& faults) const {
+FileError Backups::beforeChange(const QString& path, const FileFaults& faults, const FileAsRead* read) const {
     // A missing file has nothing to keep; a link or a folder is refused by the write itself.
     if (!keepsCopiesOf(path) || PathKindOf(path) != PathKind::RegularFile)
         return {};
     const QString name = QFileInfo(path).fileName();
     if (PathKindOf(BackupFolderPath(m_folder) + u'/' + BackupCopyName(name, m_today())) != PathKind::Missing)
         return {};
-    FileError error;
-    const QByteArray bytes = ReadWholeFile(path, &error);
-    if (error)
-        return FileError::make(FileError::Kind::CannotBackUp, path, error.detail);
+    // A month of megabytes that the writer has just read and checked is not read a second time for its copy; a
+    // file written since (another size or time) is copied as it stands now.
+    QByteArray bytes;
+    if (read && read->stamp.size == read->bytes.size() && read->stamp.stillStands(path)) {
+        bytes = read->bytes;
+    } else {
+        FileError error;
+        bytes = ReadWholeFile(path, &error);
+        if (error)
+            return FileError::make(FileError::Kind::CannotBackUp, path, error.detail);
+    }
     if (FileError kept = keep(path, bytes, 1, faults))
         return kept;
     // Once a day at most, right after the day's first copy.

@@ -38,7 +38,9 @@ class Backups final : public WriteGuard {
 public:
     Backups(QString programFolder, std::function<QDate()> today);
 
-    FileError beforeChange(const QString& path, const FileFaults& faults) const override;
+    // The day's first copy is made from `read` while the file still stands as it was stamped, without reading it
+    // again; otherwise from the file as it stands.
+    FileError beforeChange(const QString& path, const FileFaults& faults, const FileAsRead* read) const override;
 
     // Whether the file at the path gets copies: a month file or the category file in the program folder, or the
     // settings file.

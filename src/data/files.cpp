@@ -182,9 +182,9 @@ OpenOutcome OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* why)
 
 namespace {
 
-FileError AskGuard(const QString& path, const FileFaults& faults) {
+FileError AskGuard(const QString& path, const FileFaults& faults, const FileAsRead* read = nullptr) {
     if (const WriteGuard* guard = faults.guard())
-        return guard->beforeChange(path, faults);
+        return guard->beforeChange(path, faults, read);
     return {};
 }
 
@@ -220,12 +220,13 @@ QByteArray ReadWholeFile(const QString& path, FileError* error) {
     return bytes;
 }
 
-FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults) {
+FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults,
+                         const FileAsRead* read) {
     // QSaveFile would write to the target of a link (and create a dangling link's target): it never sees one here.
     const PathKind kind = PathKindOf(path);
     if (kind == PathKind::Link || kind == PathKind::Other)
         return FileError::make(FileError::Kind::NotRegularFile, path);
-    if (FileError error = AskGuard(path, faults))
+    if (FileError error = AskGuard(path, faults, read))
         return error;
     // QSaveFile writes a file beside the target and renames it over the target on commit; until then the old
     // file is untouched, and a failure anywhere leaves it whole.
@@ -295,8 +296,8 @@ FileError AppendToFile(const QString& path, const QString& text, const FileFault
 }
 
 FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
-                                const FileFaults& faults) {
-    if (FileError error = AskGuard(path, faults))
+                                const FileFaults& faults, const FileAsRead* read) {
+    if (FileError error = AskGuard(path, faults, read))
         return error;
     // The temporary file is always a new one: a stale one, or a link planted under its name, is removed (a link
     // itself, never its target), and the exclusive create fails rather than open anything that stands there.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_error.h"
+#include "file_stamp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -42,12 +43,19 @@ private:
     const WriteGuard* m_guard = nullptr;
 };
 
+// The bytes a writer has just read of the file it is about to change, and their stamp (FileStamp::of).
+struct FileAsRead {
+    QByteArray bytes;
+    FileStamp stamp;
+};
+
 // What a write asks before it changes the file at `path` (which may be missing): an error stops the write, and
-// nothing is changed. `faults` is the policy of the write, for the guard's own writes.
+// nothing is changed. `faults` is the policy of the write, for the guard's own writes. `read` (may be null): what
+// the writer read of the file, which the guard may take for the file while it still stands as stamped.
 class WriteGuard {
 public:
     virtual ~WriteGuard() = default;
-    virtual FileError beforeChange(const QString& path, const FileFaults& faults) const = 0;
+    virtual FileError beforeChange(const QString& path, const FileFaults& faults, const FileAsRead* read) const = 0;
 };
 
 // The policy of the program's own runs: no step fails but by the machine.
@@ -58,9 +66,12 @@ QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
 // Every write below asks the policy's guard first, and returns success only once the file's folder is synced after
 // the rename, or after the new file was created.
 //
+// `read` (when given) is what the caller read of the file just before, handed to the guard.
+//
 // Writes a whole file atomically (write beside it, flush, fsync, rename over it). Refuses, writing nothing, when a
 // symbolic link (dangling or not) or anything but a regular file stands at the path.
-FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults = NoFileFaults());
+FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults = NoFileFaults(),
+                         const FileAsRead* read = nullptr);
 // Adds text at the end of a file, creating it when absent, in the encoding the file was saved in; a file whose last
 // line lacks its line end gets one first. A failed write cuts the file back to its old size. Refuses text that the
 // file's encoding cannot hold, and what is no regular file, as WriteWholeFile does.
@@ -68,7 +79,7 @@ FileError AppendToFile(const QString& path, const QString& text, const FileFault
 // Writes `bytes` into `temporary`, always a new file (a stale one, or a link planted under its name, is removed
 // first), then renames it over `path` in one step; errors name `path`. Nothing is left at `temporary` on failure.
 FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
-                                const FileFaults& faults = NoFileFaults());
+                                const FileFaults& faults = NoFileFaults(), const FileAsRead* read = nullptr);
 
 // Whether anything stands at the path, as a reading sees it, and when it was last written (UTC).
 bool LastWritten(const QString& path, QDateTime* modified);

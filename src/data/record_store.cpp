@@ -40,11 +40,19 @@ void TakeAfter(const QString& path, FileEdit* edit, const QByteArray* written = 
         edit->left = edit->afterStamp;
 }
 
+// What TakeBefore read and stamped of the file, for the write guard; none when it stamped nothing.
+std::optional<FileAsRead> AsRead(const FileEdit* edit) {
+    if (!edit || !edit->before || !edit->beforeStamp.taken)
+        return std::nullopt;
+    return FileAsRead{*edit->before, edit->beforeStamp};
+}
+
 // A whole rewrite made from what the caller read: refused when the file no longer holds it.
 FileError RewriteChecked(const QString& path, const QByteArray& bytes, FileEdit* edit, const FileFaults& faults) {
     if (FileError error = TakeBefore(path, edit, true))
         return error;
-    if (FileError error = WriteWholeFile(path, bytes, faults))
+    const std::optional<FileAsRead> read = AsRead(edit);
+    if (FileError error = WriteWholeFile(path, bytes, faults, read ? &*read : nullptr))
         return error;
     TakeAfter(path, edit, &bytes);
     return {};
@@ -187,7 +195,9 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
                                                                    : DeleteFromDecodedText(old, position, path, &bytes);
     if (error)
         return error;
-    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults))
+    const std::optional<FileAsRead> read = AsRead(edit);
+    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults,
+                                                 read ? &*read : nullptr))
         return failed;
     TakeAfter(path, edit, &bytes);
     return {};

@@ -51,21 +51,29 @@ struct KeptBytes::TemporaryFile {
     const QString path;
 };
 
+KeptBytes::KeptBytes(QByteArrayView bytes, const FileFaults& faults) : m_size(bytes.size()) {
+    if (bytes.size() <= InFileAbove || !writeFile(bytes, faults))
+        m_bytes = bytes.toByteArray();
+}
+
 void KeptBytes::moveToFileIfLarge(const FileFaults& faults) {
-    if (m_file || m_bytes.size() <= InFileAbove)
+    if (m_file || m_bytes.size() <= InFileAbove || !writeFile(m_bytes, faults))
         return;
+    m_bytes = QByteArray();
+}
+
+bool KeptBytes::writeFile(QByteArrayView bytes, const FileFaults& faults) {
     QString name;
     {
         // Closed before anything else is done with it: Windows removes no file that is open.
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/xelorvan-undo-XXXXXX"));
-        if (!file.open() || faults.write(file, m_bytes) != m_bytes.size() || !file.flush())
-            return; // the file removes itself, and the bytes stay here
+        if (!file.open() || faults.write(file, bytes) != bytes.size() || !file.flush())
+            return false; // the file removes itself
         file.setAutoRemove(false);
         name = file.fileName();
     }
     m_file = std::make_shared<const TemporaryFile>(std::move(name));
-    m_stamp = FileStamp::ofBytes(true, m_bytes);
-    m_bytes = QByteArray();
+    return true;
 }
 
 bool KeptBytes::read(QByteArray* bytes, QString* why) const {
@@ -83,7 +91,7 @@ bool KeptBytes::read(QByteArray* bytes, QString* why) const {
         *why = m_file->path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    if (!FileStamp::ofBytes(true, read).sameContent(m_stamp)) {
+    if (read.size() != m_size) {
         *why = m_file->path + QStringLiteral(": holds other bytes than were written");
         return false;
     }
@@ -97,7 +105,7 @@ QString KeptBytes::fileName() const {
 
 FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefore,
                        const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText,
-                       const FileStamp& stampBefore, const FileStamp& stampAfter)
+                       const FileStamp& stampBefore, const FileStamp& stampAfter, const FileFaults* keepThrough)
     : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)) {
     const QByteArrayView from = bytesBefore ? QByteArrayView(*bytesBefore) : QByteArrayView();
     const QByteArrayView to = bytesAfter ? QByteArrayView(*bytesAfter) : QByteArrayView();
@@ -107,7 +115,8 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
     head = SharedStart(from, to);
     // The end shared is sought only in what the start left: a line added beside one just like it is one line.
     tail = SharedEnd(from, to, std::min(from.size(), to.size()) - head);
-    kept = KeptBytes(from.sliced(head, from.size() - head - tail).toByteArray());
+    const QByteArrayView middle = from.sliced(head, from.size() - head - tail);
+    kept = keepThrough ? KeptBytes(middle, *keepThrough) : KeptBytes(middle.toByteArray());
 }
 
 bool FileChange::changesNothing() const {
@@ -116,7 +125,7 @@ bool FileChange::changesNothing() const {
 }
 
 bool FileChange::rebuild(bool back, const std::optional<QByteArray>& now, QByteArrayView toMiddle,
-                         std::optional<QByteArray>* bytes, QByteArray* fromMiddle) const {
+                         std::optional<QByteArray>* bytes, QByteArray* fromMiddle, bool* badMiddle) const {
     const FileStamp& from = back ? after : before;
     const FileStamp& to = back ? before : after;
     const QByteArrayView stands = now ? QByteArrayView(*now) : QByteArrayView();
@@ -132,9 +141,12 @@ bool FileChange::rebuild(bool back, const std::optional<QByteArray>& now, QByteA
     rebuilt.reserve(head + toMiddle.size() + tail);
     rebuilt.append(stands.first(head)).append(toMiddle).append(stands.last(tail));
     // A second look at the same bytes: a change elsewhere that the stamp of one side missed would not give the
-    // stamp of the other.
-    if (!FileStamp::ofBytes(true, rebuilt).sameContent(to))
+    // stamp of the other. The file held exactly the side it goes from, so here it is the middle that is wrong.
+    if (!FileStamp::ofBytes(true, rebuilt).sameContent(to)) {
+        if (badMiddle)
+            *badMiddle = true;
         return false;
+    }
     *bytes = std::move(rebuilt);
     return true;
 }
@@ -193,7 +205,12 @@ void EntryUndo::push(const QString& name, QList<FileChange> changes) {
 
 void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdit& edit, const QString& yearText,
                          const QString& monthText) {
-    push(name, {{path, edit.before, edit.after, yearText, monthText, edit.beforeStamp, edit.afterStamp}});
+    // A middle of megabytes (a first delete in a month) goes from the edit's bytes into its temporary file with no
+    // copy in memory on the way.
+    FileChange change(path, edit.before, edit.after, yearText, monthText, edit.beforeStamp, edit.afterStamp,
+                      &m_store.faults());
+    if (!change.changesNothing())
+        m_stack.push(new FileStep(name, {std::move(change)}));
 }
 
 QString EntryUndo::undoCaption() const {
@@ -214,7 +231,8 @@ void EntryUndo::addToMenu(QMenu* menu) {
 FileError EntryUndo::apply(FileStep& step, bool back) {
     QList<FileChange>& changes = step.changes();
     // What the step kept of every file is read before any file is written: one that cannot be read back refuses
-    // the whole step with nothing changed.
+    // the whole step with nothing changed. A copy of the right size but other bytes shows only in its rebuilt
+    // file, and the files written before it are put back.
     QList<QByteArray> toMiddles(changes.size());
     for (int i = 0; i < changes.size(); ++i) {
         QString why;
@@ -225,10 +243,16 @@ FileError EntryUndo::apply(FileStep& step, bool back) {
     QList<QByteArray> fromMiddles(changes.size());
     for (int i = 0; i < changes.size(); ++i) {
         const FileChange& change = changes[i];
+        bool badMiddle = false;
         const auto rebuild = [&](const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) {
-            return change.rebuild(back, now, toMiddles[i], bytes, &fromMiddles[i]);
+            return change.rebuild(back, now, toMiddles[i], bytes, &fromMiddles[i], &badMiddle);
         };
         if (FileError error = m_store.RebuildFile(change.path, rebuild)) {
+            // The file was as the step left it, but the temporary copy of the middle no longer holds what it did.
+            if (badMiddle)
+                error =
+                    FileError::make(FileError::Kind::UndoCopyLost, change.path,
+                                    change.kept.fileName() + QStringLiteral(": holds other bytes than were written"));
             // A step is taken back whole or not at all.
             for (int k = i - 1; k >= 0; --k) {
                 const auto putBack = [&](const std::optional<QByteArray>& now, std::optional<QByteArray>* bytes) {

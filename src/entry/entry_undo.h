@@ -23,6 +23,9 @@ class RecordStore;
 // delete in a month rewrites every line) waits in a file of the system's temporary folder, so that the memory a
 // step holds stays what the shown month needs; the file goes with the last copy of these bytes. A file that cannot
 // be written (the disk full) leaves the bytes in memory: the step is not lost for it.
+//
+// The temporary file is checked for its size only when read back: bytes changed in it give a rebuilt file whose
+// stamp is not the one the step expects, and FileChange::rebuild tells that apart from a file changed elsewhere.
 class KeptBytes {
 public:
     // Far above the line or few that most steps change, far below the memory a shown month may add.
@@ -30,11 +33,14 @@ public:
 
     KeptBytes() = default;
     explicit KeptBytes(QByteArray bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
+    // Bytes above InFileAbove go straight from `bytes` into a temporary file, written through `faults`; smaller
+    // ones, and those whose file cannot be written, are copied into memory.
+    KeptBytes(QByteArrayView bytes, const FileFaults& faults);
 
     // Moves bytes above InFileAbove into a temporary file, written through `faults`.
     void moveToFileIfLarge(const FileFaults& faults);
     // The bytes, read back from the temporary file when they wait there; false, `why` set, when that file is gone
-    // or holds other bytes.
+    // or holds another number of bytes.
     bool read(QByteArray* bytes, QString* why) const;
     qsizetype size() const { return m_size; }
     qsizetype inMemory() const { return m_bytes.size(); }
@@ -43,10 +49,12 @@ public:
 
 private:
     struct TemporaryFile;
+    // Writes the bytes into a new temporary file that they then wait in; false, with nothing left, when it cannot.
+    bool writeFile(QByteArrayView bytes, const FileFaults& faults);
+
     QByteArray m_bytes;
     qsizetype m_size = 0;
     std::shared_ptr<const TemporaryFile> m_file;
-    FileStamp m_stamp; // of the bytes in the file
 };
 
 // One file as a step found it and left it, kept as what changed: a month of 100,000 records is some 5 MB, and a
@@ -67,19 +75,21 @@ struct FileChange {
     FileChange() = default;
     // No bytes: no file stood there. Of the bytes given only the middle before is kept: the file holds the bytes
     // after.
-    // The stamps of the two sides, when the write made them (taken), are those of these bytes.
+    // The stamps of the two sides, when the write made them (taken), are those of these bytes. `keepThrough` (when
+    // given): the middle is kept as KeptBytes keeps a view, a large one written straight into its temporary file.
     FileChange(QString path, const std::optional<QByteArray>& bytesBefore, const std::optional<QByteArray>& bytesAfter,
                QString yearText = {}, QString monthText = {}, const FileStamp& stampBefore = {},
-               const FileStamp& stampAfter = {});
+               const FileStamp& stampAfter = {}, const FileFaults* keepThrough = nullptr);
 
     bool isMonth() const { return !yearText.isEmpty(); }
     bool changesNothing() const;
     // The file's bytes on the other side of the step, taken back (`back`) or forward, from `now`, the bytes that
     // stand in the file (none: no file), and `toMiddle`, the middle of the side it goes to: none in `bytes` when no
     // file stands there on that side. `fromMiddle` receives the middle of `now`, for the way back. False when `now`
-    // is not the side the step goes from.
+    // is not the side the step goes from, or when the file rebuilt from it is not the side it goes to: then
+    // `toMiddle` is not what was kept, and `badMiddle` (when given) is set.
     bool rebuild(bool back, const std::optional<QByteArray>& now, QByteArrayView toMiddle,
-                 std::optional<QByteArray>* bytes, QByteArray* fromMiddle) const;
+                 std::optional<QByteArray>* bytes, QByteArray* fromMiddle, bool* badMiddle = nullptr) const;
     // The memory the change holds, the texts and the middle in memory with it; not a middle in a temporary file.
     qsizetype keptBytes() const;
 };

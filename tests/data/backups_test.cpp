@@ -4,6 +4,7 @@
 #include "test_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QTest>
 
@@ -136,6 +137,33 @@ QList<BackupCopy> Copies(const QList<Dated>& dated) {
     return copies;
 }
 
+// A month with bytes that are no valid code page 950: a lead byte with no valid second byte, FF, a lead byte
+// before the closing quote.
+QByteArray MonthWithBadBytes() {
+    return Line(u"1日"_qs, u"早餐"_qs) +
+           QByteArray("\"2\xa4\xe9\",\"\x81\xff\",\"\xc0\",\"10\",\"\",\"12\",\"12\",\"vx\"\r\n") +
+           Line(u"4日"_qs, u"茶"_qs);
+}
+
+// Another program writes `added` at the end of the file between the writer's reading and the guard's copy.
+class WritesInBetween final : public WriteGuard {
+public:
+    WritesInBetween(const Backups& backups, QByteArray added) : m_backups(backups), m_added(std::move(added)) {}
+    FileError beforeChange(const QString& path, const FileFaults& faults, const FileAsRead* read) const override {
+        handed = handed || read;
+        QFile file(path);
+        if (!m_added.isEmpty() && (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(m_added) < 0))
+            return FileError::make(FileError::Kind::CannotWrite, path);
+        file.close();
+        return m_backups.beforeChange(path, faults, read);
+    }
+    mutable bool handed = false; // the writer handed over what it read
+
+private:
+    const Backups& m_backups;
+    QByteArray m_added;
+};
+
 QStringList Names(const QList<BackupCopy>& copies) {
     QStringList names;
     for (const BackupCopy& copy : copies)
@@ -159,6 +187,10 @@ private slots:
     void firstChangeOfADayKeepsTheFileAsItWas_data();
     void firstChangeOfADayKeepsTheFileAsItWas();
     void nothingIsCopiedWhenNoCopyIsDue();
+    void theCopyFromTheBytesReadIsTheFileAsItStands_data();
+    void theCopyFromTheBytesReadIsTheFileAsItStands();
+    void aCheckedRewriteHandsItsReadingToTheCopy_data();
+    void aCheckedRewriteHandsItsReadingToTheCopy();
     void aCopyThatCannotBeWrittenStopsTheChange_data();
     void aCopyThatCannotBeWrittenStopsTheChange();
     void oldCopiesArePrunedWhenACopyIsMade();
@@ -284,6 +316,89 @@ void BackupsTest::nothingIsCopiedWhenNoCopyIsDue() {
     QCOMPARE(Entries(t.folder()), (QStringList{MonthName, u"其他.txt"_qs, u"舊資料"_qs, CategoryName}));
     QCOMPARE(t.readBytes(MonthName), Line(u"1日"_qs, u"早餐"_qs));
     QVERIFY(backups.copies().isEmpty());
+}
+
+void BackupsTest::theCopyFromTheBytesReadIsTheFileAsItStands_data() {
+    QTest::addColumn<bool>("handed");       // the writer hands the guard the bytes it read, with their stamp
+    QTest::addColumn<QByteArray>("stands"); // what the file holds when the guard is asked; empty: what was read
+    QTest::addColumn<bool>("laterTime");    // the file's time of last write is later than the stamp's
+    QTest::addColumn<QByteArray>("copied");
+    const QByteArray read = MonthWithBadBytes();
+    QByteArray sameSize = read;
+    sameSize[2] = '9';
+    const QByteArray longer = read + Line(u"9日"_qs, u"晚餐"_qs);
+    QTest::newRow("as read, bytes no valid code page 950") << true << QByteArray() << false << read;
+    QTest::newRow("a line added since") << true << longer << true << longer;
+    QTest::newRow("a line added since, at the same time") << true << longer << false << longer;
+    QTest::newRow("the same size, written later") << true << sameSize << true << sameSize;
+    // Size and time are all the guard looks at: the file is not read again.
+    QTest::newRow("the same size at the same time: taken as read") << true << sameSize << false << read;
+    QTest::newRow("nothing handed") << false << sameSize << false << sameSize;
+}
+
+void BackupsTest::theCopyFromTheBytesReadIsTheFileAsItStands() {
+    QFETCH(bool, handed);
+    QFETCH(QByteArray, stands);
+    QFETCH(bool, laterTime);
+    QFETCH(QByteArray, copied);
+    TestFolder t;
+    const QByteArray read = MonthWithBadBytes();
+    t.writeBytes(MonthName, read);
+    const FileAsRead asRead{read, FileStamp::of(t.path(MonthName), read)};
+    if (!stands.isEmpty())
+        t.writeBytes(MonthName, stands);
+    {
+        QFile file(t.path(MonthName));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime time = laterTime ? asRead.stamp.modified.addSecs(2) : asRead.stamp.modified;
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    Backups backups(t.folder(), [] { return Today; });
+
+    QVERIFY(backups.beforeChange(t.path(MonthName), NoFileFaults(), handed ? &asRead : nullptr).ok());
+    QCOMPARE(t.readBytes(u"備份/"_qs + BackupCopyName(MonthName, Today)), copied);
+}
+
+void BackupsTest::aCheckedRewriteHandsItsReadingToTheCopy_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QByteArray>("month");
+    QTest::addColumn<QByteArray>("added"); // by another program after the writer's reading
+    const QByteArray month = TargetOf(Change::Delete).before;
+    const QByteArray line = Line(u"9日"_qs, u"晚餐"_qs);
+    QTest::newRow("a delete, bytes no valid code page 950") << Change::Delete << MonthWithBadBytes() << QByteArray();
+    QTest::newRow("a delete, a line added in between") << Change::Delete << month << line;
+    QTest::newRow("a rewrite") << Change::Rewrite << month << QByteArray();
+    QTest::newRow("a rewrite, a line added in between") << Change::Rewrite << month << line;
+}
+
+// A rewrite from what the window read (a FileEdit with its stamp) reads the month once; the day's copy is still
+// the file as it stood before the write.
+void BackupsTest::aCheckedRewriteHandsItsReadingToTheCopy() {
+    QFETCH(Change, change);
+    QFETCH(QByteArray, month);
+    QFETCH(QByteArray, added);
+    TestFolder t;
+    t.writeBytes(MonthName, month);
+    Backups backups(t.folder(), [] { return Today; });
+    const WritesInBetween guard(backups, added);
+    FileFaults faults;
+    faults.setGuard(&guard);
+    RecordStore store(t.folder(), faults);
+    FileEdit edit;
+    QCOMPARE(store.readMonthFile(Year, Month, nullptr, &edit.expected), month);
+
+    FileError error;
+    if (change == Change::Delete) {
+        error = store.DeleteRecordAt(Year, Month, 0, &edit);
+    } else {
+        QList<ExpenseRecord> records = store.ReadMonth(Year, Month);
+        records.first().content += u"改"_qs;
+        error = store.RewriteMonth(Year, Month, records, &edit);
+    }
+    QVERIFY2(error.ok(), qPrintable(error.message));
+    QVERIFY(guard.handed);
+    QCOMPARE(t.readBytes(u"備份/"_qs + BackupCopyName(MonthName, Today)), month + added);
+    QCOMPARE(*edit.before, month);
 }
 
 void BackupsTest::aCopyThatCannotBeWrittenStopsTheChange_data() {

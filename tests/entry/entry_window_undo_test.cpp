@@ -205,6 +205,7 @@ private slots:
     void aLostTemporaryFileRefusesTheStep_data();
     void aLostTemporaryFileRefusesTheStep();
     void aStepOfSeveralFilesWithALostTemporaryFileChangesNone();
+    void aStepOfSeveralFilesWithAChangedTemporaryFileChangesNone();
     void stepsMakeAndRemoveFiles_data();
     void stepsMakeAndRemoveFiles();
     void anyChangeOfTheFileRefusesTheStep_data();
@@ -560,6 +561,7 @@ void EntryWindowUndoTest::aLostTemporaryFileRefusesTheStep_data() {
     QTest::newRow("undo, emptied") << false << false << QByteArray();
     QTest::newRow("undo, a byte changed") << false << false << QByteArray("changed at the start");
     QTest::newRow("redo, removed") << true << true << QByteArray();
+    QTest::newRow("redo, a byte changed") << true << false << QByteArray("changed at the start");
 }
 
 void EntryWindowUndoTest::aLostTemporaryFileRefusesTheStep() {
@@ -626,6 +628,37 @@ void EntryWindowUndoTest::aStepOfSeveralFilesWithALostTemporaryFileChangesNone()
     QCOMPARE(tc.readBytes(December), after);
     QVERIFY(undo.stack().canUndo());
     QVERIFY(QFile::exists(first));
+}
+
+// The second month's copy keeps its size but not its bytes: it is found out only once the first month is written,
+// which is then put back.
+void EntryWindowUndoTest::aStepOfSeveralFilesWithAChangedTemporaryFileChangesNone() {
+    TestContext tc;
+    QWidget host;
+    RecordStore store(tc->programFolder);
+    QList<FileError::Kind> applied;
+    EntryUndo undo(
+        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host);
+    const QByteArray before = ManyRecords(20'000, WrittenEnding);
+    const QByteArray after = ManyRecords(20'000, DeletedEnding);
+    tc.writeBytes(November, after);
+    tc.writeBytes(December, after);
+    undo.push(u"兩個月"_qs, {{tc.path(November), before, after, u"2026年"_qs, u"11月"_qs},
+                             {tc.path(December), before, after, u"2026年"_qs, u"12月"_qs}});
+    const QList<FileChange>& changes = static_cast<const FileStep*>(undo.stack().command(0))->changes();
+    QCOMPARE(changes.size(), 2);
+    {
+        QFile file(changes[1].kept.fileName());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2));
+        QCOMPARE(file.write("changed"), qint64(7));
+    }
+
+    undo.undo();
+    QCOMPARE(applied, QList<FileError::Kind>{FileError::Kind::UndoCopyLost});
+    QCOMPARE(tc.readBytes(November), after);
+    QCOMPARE(tc.readBytes(December), after);
+    QVERIFY(undo.stack().canUndo());
 }
 
 void EntryWindowUndoTest::stepsMakeAndRemoveFiles_data() {
