@@ -20,9 +20,7 @@ void MonthListModel::showText(const QStringList& lines) {
 }
 
 int MonthListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid())
-        return 0;
-    return m_showsMonth ? m_month.lineCount() : int(m_text.size());
+    return parent.isValid() ? 0 : rows();
 }
 
 QVariant MonthListModel::data(const QModelIndex& index, int role) const {

@@ -35,6 +35,11 @@ public:
     void showText(const QStringList& lines);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // Without the checks through rowCount and columnCount of the base: a view goes over every row after each
+    // change of the rows, 100,000 times in a large month.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override {
+        return row >= 0 && column == 0 && !parent.isValid() && row < rows() ? createIndex(row, 0) : QModelIndex();
+    }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // The line at a list position, exactly as the view shows it; empty outside the list.
@@ -51,6 +56,8 @@ public:
     void swapLines(int first, int second);
 
 private:
+    int rows() const { return m_showsMonth ? m_month.lineCount() : int(m_text.size()); }
+
     MonthLines m_month;
     MonthLines::Layout m_layout;
     QStringList m_text;
