@@ -13,8 +13,8 @@
 // meets its key (a product of 0) still counts, and no change of one word can cancel out in one accumulator. SSE2
 // makes two such products at once, and eight independent accumulators keep it busy. The keys slide by two words a
 // stripe, so that a word counts differently in each of the 16 places of a 1 KiB block; after each block every
-// accumulator is scrambled (a bijection), so that blocks count in their order. Short inputs are mixed whole by
-// 64×64→128 multiplies. The keys are drawn from digits of pi.
+// accumulator is scrambled (a bijection), so that blocks count in the order they are taken. Short inputs are mixed
+// whole by 64×64→128 multiplies. The keys are drawn from digits of pi.
 
 namespace {
 
@@ -178,12 +178,21 @@ template <class LaneSet, bool Native> quint64 LongHash(const char* p, qsizetype 
     // The last stripe is always the input's last 64 bytes, taken apart with keys of its own; the rest goes in
     // whole stripes before it.
     const qsizetype blocks = (size - 1) / BlockBytes;
-    for (qsizetype b = 0; b < blocks; ++b) {
-        const char* block = p + b * BlockBytes;
+    const auto block = [&lanes, p](qsizetype b) {
+        const char* at = p + b * BlockBytes;
         for (int s = 0; s < BlockStripes; ++s)
-            lanes.stripe(block + s * StripeBytes, StripeKeys.data() + 2 * s);
+            lanes.stripe(at + s * StripeBytes, StripeKeys.data() + 2 * s);
         lanes.scramble();
+    };
+    // One stream of reads gets a fraction of what memory can bring (each waits on the one before it): the blocks go
+    // a block from each quarter of the bytes in turn, which brings a month not in cache about twice as fast.
+    const qsizetype quarter = blocks / 4;
+    for (qsizetype i = 0; i < quarter; ++i) {
+        for (int q = 0; q < 4; ++q)
+            block(q * quarter + i);
     }
+    for (qsizetype b = 4 * quarter; b < blocks; ++b)
+        block(b);
     const char* rest = p + blocks * BlockBytes;
     const qsizetype stripes = (size - 1 - blocks * BlockBytes) / StripeBytes;
     for (qsizetype s = 0; s < stripes; ++s)
