@@ -69,6 +69,8 @@ private slots:
     void smallChangesChangeTheStamp();
     void nearbyContentsAllHashApart_data();
     void nearbyContentsAllHashApart();
+    void twoBitChangesAllHashApart_data();
+    void twoBitChangesAllHashApart();
     void machinePathMatchesPortable_data();
     void machinePathMatchesPortable();
 };
@@ -182,6 +184,41 @@ void ContentHashTest::nearbyContentsAllHashApart() {
     for (qsizetype at = 0; at <= n; ++at) {
         QVERIFY(check(Inserted(bytes, at, '\0')));
         QVERIFY(check(Inserted(bytes, at, 'A')));
+    }
+}
+
+void ContentHashTest::twoBitChangesAllHashApart_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("span"); // the bits changed lie at most this far apart
+    QTest::newRow("64 zero bytes, any two bits") << QByteArray(64, '\0') << 512;
+    QTest::newRow("64 random bytes, any two bits") << RandomBytes(64, 64) << 512;
+    QTest::newRow("130 zero bytes, two bits up to 40 bytes apart") << QByteArray(130, '\0') << 320;
+}
+
+// The bytes, each bit of them flipped, and each two bits flipped: no two share a hash. Multiplies carry a change
+// upwards only, so that a weak mix lets changes high in two words cancel each other.
+void ContentHashTest::twoBitChangesAllHashApart() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, span);
+    const int bits = int(bytes.size()) * 8;
+    const auto flip = [&bytes](int bit) { bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << (bit % 8))); };
+    QHash<quint64, QPair<int, int>> seen; // the bits flipped, -1 for none
+    seen.insert(ContentHash(bytes), {-1, -1});
+    for (int i = 0; i < bits; ++i) {
+        flip(i);
+        for (int j = i; j < bits && j <= i + span; ++j) {
+            if (j != i)
+                flip(j);
+            const quint64 hash = ContentHash(bytes);
+            const auto found = seen.constFind(hash);
+            if (found != seen.cend())
+                QFAIL(qPrintable(u"bits %1 and %2 flipped share the hash %3 with bits %4 and %5"_qs.arg(i).arg(j).arg(
+                    Hex(hash), QString::number(found->first), QString::number(found->second))));
+            seen.insert(hash, {i, j});
+            if (j != i)
+                flip(j);
+        }
+        flip(i);
     }
 }
 
