@@ -96,8 +96,11 @@ int main(int argc, char** argv) {
                     .arg(Speed(coldRead, month.size()), Speed(warmRead, month.size())));
     for (const Case& c : cases) {
         const double cold = MedianCallMs(runs, 4, copies, c.hash);
+        // Four streams of reads beat the one of R where memory is slow; the portable path has no target.
+        const bool machine = c.hash == ContentHash;
         report.add({QStringLiteral("%1, the month not in cache").arg(c.name), monthSize, Speed(cold, month.size()),
-                    Times(cold / coldRead, "R"), QStringLiteral("≤ 1.5 R"), cold <= 1.5 * coldRead});
+                    Times(cold / coldRead, "R"), machine ? QStringLiteral("≤ 1.5 R") : QString(),
+                    machine ? std::optional(cold <= 1.5 * coldRead) : std::nullopt});
         const double warm = MedianJustWrittenMs(runs, month, c.hash);
         report.add({QStringLiteral("%1, the month just written").arg(c.name), monthSize, Speed(warm, month.size()),
                     Times(warm / warmRead, "R"), QString(), std::nullopt});
