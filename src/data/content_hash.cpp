@@ -99,7 +99,7 @@ template <bool Native> quint64 ShortHash(const char* p, qsizetype size) {
         const quint64 a = Read64(p) ^ ShortKeys[Small], b = Read64(p + size - 8) ^ ShortKeys[Small + 1];
         return Avalanche(n * SizeFactor + a + (b << 29 | b >> 35) + MulFold<Native>(a, b));
     }
-    // Up to 8 bytes fit in one word with the size beside them (the reads overlap): a bijection of that word.
+    // Up to 8 bytes fit in one word, read from both ends (overlapping): for each size a bijection of it.
     quint64 v;
     if (size >= 4)
         v = quint64(Read32(p)) << 32 | Read32(p + size - 4);
