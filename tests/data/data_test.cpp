@@ -8,12 +8,13 @@ int RunMonthTableTests(int argc, char** argv);
 int RunBackupsTests(int argc, char** argv);
 int RunFileEditTests(int argc, char** argv);
 int RunMonthLinesTests(int argc, char** argv);
+int RunContentHashTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
     for (auto run : {RunCodecNumbersTests, RunRecordStoreTests, RunSettingsTests, RunMonthTableTests, RunBackupsTests,
-                     RunFileEditTests, RunMonthLinesTests})
+                     RunFileEditTests, RunMonthLinesTests, RunContentHashTests})
         failures += run(argc, argv);
     return failures == 0 ? 0 : 1;
 }
