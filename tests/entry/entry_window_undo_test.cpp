@@ -204,8 +204,8 @@ private slots:
     void aFirstDeleteKeepsTheRewrittenMonthOutOfMemory();
     void aLostTemporaryFileRefusesTheStep_data();
     void aLostTemporaryFileRefusesTheStep();
-    void aStepOfSeveralFilesWithALostTemporaryFileChangesNone();
-    void aStepOfSeveralFilesWithAChangedTemporaryFileChangesNone();
+    void aStepOfSeveralFilesWithABadTemporaryFileChangesNone_data();
+    void aStepOfSeveralFilesWithABadTemporaryFileChangesNone();
     void stepsMakeAndRemoveFiles_data();
     void stepsMakeAndRemoveFiles();
     void anyChangeOfTheFileRefusesTheStep_data();
@@ -603,8 +603,16 @@ void EntryWindowUndoTest::aLostTemporaryFileRefusesTheStep() {
                  : Action(w, u"復原"_qs)->text().startsWith(u"復原 刪除 "_qs));
 }
 
-// Both months of a step rewritten whole; the second one's copy lost: the first is not written either.
-void EntryWindowUndoTest::aStepOfSeveralFilesWithALostTemporaryFileChangesNone() {
+void EntryWindowUndoTest::aStepOfSeveralFilesWithABadTemporaryFileChangesNone_data() {
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("the second copy lost") << true;
+    // Found out only once the first month is written, which is then put back.
+    QTest::newRow("the second copy of its size, other bytes") << false;
+}
+
+// Both months of a step rewritten whole; the second one's temporary copy bad: the first month is left as it was.
+void EntryWindowUndoTest::aStepOfSeveralFilesWithABadTemporaryFileChangesNone() {
+    QFETCH(bool, lost);
     TestContext tc;
     QWidget host;
     RecordStore store(tc->programFolder);
@@ -619,7 +627,14 @@ void EntryWindowUndoTest::aStepOfSeveralFilesWithALostTemporaryFileChangesNone()
                              {tc.path(December), before, after, u"2026年"_qs, u"12月"_qs}});
     const QList<FileChange>& changes = static_cast<const FileStep*>(undo.stack().command(0))->changes();
     QCOMPARE(changes.size(), 2);
-    QVERIFY(QFile::remove(changes[1].kept.fileName()));
+    if (lost) {
+        QVERIFY(QFile::remove(changes[1].kept.fileName()));
+    } else {
+        QFile file(changes[1].kept.fileName());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2));
+        QCOMPARE(file.write("changed"), qint64(7));
+    }
     const QString first = changes[0].kept.fileName();
 
     undo.undo();
@@ -628,37 +643,6 @@ void EntryWindowUndoTest::aStepOfSeveralFilesWithALostTemporaryFileChangesNone()
     QCOMPARE(tc.readBytes(December), after);
     QVERIFY(undo.stack().canUndo());
     QVERIFY(QFile::exists(first));
-}
-
-// The second month's copy keeps its size but not its bytes: it is found out only once the first month is written,
-// which is then put back.
-void EntryWindowUndoTest::aStepOfSeveralFilesWithAChangedTemporaryFileChangesNone() {
-    TestContext tc;
-    QWidget host;
-    RecordStore store(tc->programFolder);
-    QList<FileError::Kind> applied;
-    EntryUndo undo(
-        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host);
-    const QByteArray before = ManyRecords(20'000, WrittenEnding);
-    const QByteArray after = ManyRecords(20'000, DeletedEnding);
-    tc.writeBytes(November, after);
-    tc.writeBytes(December, after);
-    undo.push(u"兩個月"_qs, {{tc.path(November), before, after, u"2026年"_qs, u"11月"_qs},
-                             {tc.path(December), before, after, u"2026年"_qs, u"12月"_qs}});
-    const QList<FileChange>& changes = static_cast<const FileStep*>(undo.stack().command(0))->changes();
-    QCOMPARE(changes.size(), 2);
-    {
-        QFile file(changes[1].kept.fileName());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(file.size() / 2));
-        QCOMPARE(file.write("changed"), qint64(7));
-    }
-
-    undo.undo();
-    QCOMPARE(applied, QList<FileError::Kind>{FileError::Kind::UndoCopyLost});
-    QCOMPARE(tc.readBytes(November), after);
-    QCOMPARE(tc.readBytes(December), after);
-    QVERIFY(undo.stack().canUndo());
 }
 
 void EntryWindowUndoTest::stepsMakeAndRemoveFiles_data() {
