@@ -18,12 +18,15 @@
 
 namespace {
 
+constexpr quint64 Avalanche(quint64 h) {
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
 constexpr quint64 SplitMix(quint64& state) {
     state += 0x9E3779B97F4A7C15ull;
-    quint64 z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return Avalanche(state);
 }
 
 template <std::size_t N> constexpr std::array<quint64, N> MakeKeys(quint64 seed) {
@@ -58,12 +61,6 @@ quint32 Read32(const char* p) {
     quint32 v;
     std::memcpy(&v, p, sizeof v);
     return v;
-}
-
-quint64 Avalanche(quint64 h) {
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
 }
 
 // The 128-bit product of a and b, its two halves folded into one.

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <initializer_list>
+
 namespace {
 
 const QString Year = QStringLiteral("2006年");
@@ -17,6 +19,14 @@ QByteArray RecordBytes(const QString& day, const QString& category, const QStrin
     return Cp950(u"\"%1\",\"%2\",\"%3\",\"%4\",\"%5\",\"12\",\"12\",\"vx\""_qs.arg(day, category, content, amount,
                                                                                    remark)) +
            "\r\n";
+}
+
+// Records of the first day with an amount and nothing else.
+QByteArray AmountRecords(std::initializer_list<QString> amounts) {
+    QByteArray bytes;
+    for (const QString& amount : amounts)
+        bytes += RecordBytes(u"1日"_qs, QString(), QString(), amount, QString());
+    return bytes;
 }
 
 // A month as a user's months look, with what other editors leave: trailing spaces inside quotes, blanks around
@@ -96,22 +106,9 @@ void MonthLinesTest::matchesTheTableAndItsLayout_data() {
         << RecordBytes(u"1日"_qs, u"餐費      "_qs, u"午餐 \t"_qs, u"1"_qs, u"  "_qs) +
                RecordBytes(u"2日"_qs, u"餐費"_qs, u"晚餐"_qs, u"2"_qs, QString());
     QTest::newRow("running totals through their text")
-        << RecordBytes(u"1日"_qs, QString(), QString(), u"0.1"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"0.2"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"1E300"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"1E308"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"1E308"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"-1E309"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"0.00003"_qs, QString());
-    QTest::newRow("whole amounts below zero, with leading zeros and past twelve digits")
-        << RecordBytes(u"1日"_qs, QString(), QString(), u"-500"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"20"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"0030"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"450"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"0"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"9999999999999"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"999999999999"_qs, QString()) +
-               RecordBytes(u"1日"_qs, QString(), QString(), u"12 "_qs, QString());
+        << AmountRecords({u"0.1"_qs, u"0.2"_qs, u"1E300"_qs, u"1E308"_qs, u"1E308"_qs, u"-1E309"_qs, u"0.00003"_qs});
+    QTest::newRow("whole amounts below zero, with leading zeros and past twelve digits") << AmountRecords(
+        {u"-500"_qs, u"20"_qs, u"0030"_qs, u"450"_qs, u"0"_qs, u"9999999999999"_qs, u"999999999999"_qs, u"12 "_qs});
     QTest::newRow("bad bytes and a cut-off character")
         << QByteArray("\"\xFF\x80\",\"\x81\",\"\xC0\x5C\xA4\",\"1\",\"\",12,12,0\r\n\"\xA4");
     QTest::newRow("more fields than eight on a line") << QByteArray("\"1日\",\"a\",\"b\",\"1\",\"\",12,12,0,\r\n"

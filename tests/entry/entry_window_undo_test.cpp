@@ -183,6 +183,19 @@ public:
     }
 };
 
+// An undo stack on the store alone, with no window: what each step it applies reports.
+struct StoreUndo {
+    explicit StoreUndo(TestContext& tc)
+        : store(tc->programFolder),
+          undo(
+              store, [this](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host) {
+    }
+    QWidget host;
+    RecordStore store;
+    QList<FileError::Kind> applied;
+    EntryUndo undo;
+};
+
 } // namespace
 
 class EntryWindowUndoTest : public QObject {
@@ -614,11 +627,9 @@ void EntryWindowUndoTest::aStepOfSeveralFilesWithABadTemporaryFileChangesNone_da
 void EntryWindowUndoTest::aStepOfSeveralFilesWithABadTemporaryFileChangesNone() {
     QFETCH(bool, lost);
     TestContext tc;
-    QWidget host;
-    RecordStore store(tc->programFolder);
-    QList<FileError::Kind> applied;
-    EntryUndo undo(
-        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host);
+    StoreUndo bare(tc);
+    EntryUndo& undo = bare.undo;
+    const QList<FileError::Kind>& applied = bare.applied;
     const QByteArray before = ManyRecords(20'000, WrittenEnding);
     const QByteArray after = ManyRecords(20'000, DeletedEnding);
     tc.writeBytes(November, after);
@@ -669,11 +680,9 @@ void EntryWindowUndoTest::stepsMakeAndRemoveFiles() {
     QFETCH(bool, existsAfter);
     QFETCH(QByteArray, after);
     TestContext tc;
-    QWidget host;
-    RecordStore store(tc->programFolder);
-    QList<bool> applied;
-    EntryUndo undo(
-        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.ok()); }, {}, &host);
+    StoreUndo bare(tc);
+    EntryUndo& undo = bare.undo;
+    const QList<FileError::Kind>& applied = bare.applied;
     const auto stands = [&](bool exists, const QByteArray& bytes) {
         if (exists)
             tc.writeBytes(December, bytes);
@@ -694,7 +703,7 @@ void EntryWindowUndoTest::stepsMakeAndRemoveFiles() {
         undo.redo();
         QVERIFY(holds(existsAfter, after));
     }
-    QCOMPARE(applied, QList<bool>(4, true));
+    QCOMPARE(applied, QList<FileError::Kind>(4, FileError::Kind::None));
 }
 
 void EntryWindowUndoTest::anyChangeOfTheFileRefusesTheStep_data() {
@@ -741,11 +750,9 @@ void EntryWindowUndoTest::anyChangeOfTheFileRefusesTheStep() {
     QFETCH(bool, changedExists);
     QFETCH(QByteArray, changed);
     TestContext tc;
-    QWidget host;
-    RecordStore store(tc->programFolder);
-    QList<FileError::Kind> applied;
-    EntryUndo undo(
-        store, [&](const FileStep&, const FileError& error, bool) { applied.append(error.kind); }, {}, &host);
+    StoreUndo bare(tc);
+    EntryUndo& undo = bare.undo;
+    const QList<FileError::Kind>& applied = bare.applied;
     tc.writeBytes(December, after);
     undo.pushEdit(u"一步"_qs, tc.path(December), {{}, before, after, {}}, u"2026年"_qs, u"12月"_qs);
     if (redo) {
