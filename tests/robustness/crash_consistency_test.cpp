@@ -101,8 +101,14 @@ void CrashConsistencyTest::killedAtAnyMomentTheMonthStaysWhole() {
         const quint32 seed = 20261222u + quint32(kill);
         const QString log = t.path(QStringLiteral("log-%1.txt").arg(kill));
         QProcess helper;
-        helper.start(QStringLiteral(XL_CRASH_HELPER), {t.folder(), QString::number(seed), log});
-        QVERIFY2(helper.waitForStarted(10'000), qPrintable(helper.errorString()));
+        // Under Wine a start now and then fails with an internal error while many processes come and go: a start
+        // that failed is no kill, and is tried again.
+        bool started = false;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            helper.start(QStringLiteral(XL_CRASH_HELPER), {t.folder(), QString::number(seed), log});
+            started = helper.waitForStarted(10'000);
+        }
+        QVERIFY2(started, qPrintable(helper.errorString()));
         QVERIFY2(helper.waitForReadyRead(10'000), "the helper did not start its changes");
         // Anywhere from the first change to a few dozen later, whichever step each is in.
         QRandomGenerator random(seed);
