@@ -170,13 +170,37 @@ using NativeLanes = Sse2Lanes;
 using NativeLanes = PortableLanes;
 #endif
 
-template <class LaneSet, bool Native> quint64 LongHash(const char* p, qsizetype size) {
+// The bytes hashed: one run, or two runs taken as one (a file written as the bytes around a line cut out of it).
+// `at` gives `size` bytes from `offset` on in one piece, copied into `scratch` where they cross from one run into
+// the other.
+class Pieces {
+public:
+    Pieces(QByteArrayView first, QByteArrayView second) : m_first(first), m_second(second) {}
+    qsizetype size() const { return m_first.size() + m_second.size(); }
+    const char* at(qsizetype offset, qsizetype size, char* scratch) const {
+        const qsizetype split = m_first.size();
+        if (offset + size <= split)
+            return m_first.data() + offset;
+        if (offset >= split)
+            return m_second.data() + (offset - split);
+        std::memcpy(scratch, m_first.data() + offset, size_t(split - offset));
+        std::memcpy(scratch + (split - offset), m_second.data(), size_t(offset + size - split));
+        return scratch;
+    }
+
+private:
+    QByteArrayView m_first, m_second;
+};
+
+template <class LaneSet, bool Native> quint64 LongHash(const Pieces& bytes) {
     LaneSet lanes;
+    const qsizetype size = bytes.size();
+    alignas(16) char scratch[BlockBytes];
     // The last stripe is always the input's last 64 bytes, taken apart with keys of its own; the rest goes in
     // whole stripes before it.
     const qsizetype blocks = (size - 1) / BlockBytes;
-    const auto block = [&lanes, p](qsizetype b) {
-        const char* at = p + b * BlockBytes;
+    const auto block = [&](qsizetype b) {
+        const char* at = bytes.at(b * BlockBytes, BlockBytes, scratch);
         for (int s = 0; s < BlockStripes; ++s)
             lanes.stripe(at + s * StripeBytes, StripeKeys.data() + 2 * s);
         lanes.scramble();
@@ -190,11 +214,11 @@ template <class LaneSet, bool Native> quint64 LongHash(const char* p, qsizetype 
     }
     for (qsizetype b = 4 * quarter; b < blocks; ++b)
         block(b);
-    const char* rest = p + blocks * BlockBytes;
-    const qsizetype stripes = (size - 1 - blocks * BlockBytes) / StripeBytes;
+    const qsizetype rest = blocks * BlockBytes;
+    const qsizetype stripes = (size - 1 - rest) / StripeBytes;
     for (qsizetype s = 0; s < stripes; ++s)
-        lanes.stripe(rest + s * StripeBytes, StripeKeys.data() + 2 * s);
-    lanes.stripe(p + size - StripeBytes, LastKeys.data());
+        lanes.stripe(bytes.at(rest + s * StripeBytes, StripeBytes, scratch), StripeKeys.data() + 2 * s);
+    lanes.stripe(bytes.at(size - StripeBytes, StripeBytes, scratch), LastKeys.data());
 
     quint64 acc[Lanes];
     lanes.store(acc);
@@ -204,18 +228,24 @@ template <class LaneSet, bool Native> quint64 LongHash(const char* p, qsizetype 
     return Avalanche(h);
 }
 
-template <class LaneSet, bool Native> quint64 Hash(QByteArrayView bytes) {
-    const char* p = bytes.data();
+template <class LaneSet, bool Native> quint64 Hash(const Pieces& bytes) {
     const qsizetype size = bytes.size();
-    return size <= ShortMax ? ShortHash<Native>(p, size) : LongHash<LaneSet, Native>(p, size);
+    if (size > ShortMax)
+        return LongHash<LaneSet, Native>(bytes);
+    char scratch[ShortMax];
+    return ShortHash<Native>(size > 0 ? bytes.at(0, size, scratch) : scratch, size);
 }
 
 } // namespace
 
 quint64 ContentHash(QByteArrayView bytes) {
-    return Hash<NativeLanes, true>(bytes);
+    return Hash<NativeLanes, true>(Pieces(bytes, {}));
+}
+
+quint64 ContentHash(QByteArrayView first, QByteArrayView second) {
+    return Hash<NativeLanes, true>(Pieces(first, second));
 }
 
 quint64 PortableContentHash(QByteArrayView bytes) {
-    return Hash<PortableLanes, false>(bytes);
+    return Hash<PortableLanes, false>(Pieces(bytes, {}));
 }

@@ -5,23 +5,27 @@
 
 #include <QFileInfo>
 
-FileStamp FileStamp::of(const QString& path, const QByteArray& bytes) {
+FileStamp FileStamp::of(const QString& path, QByteArrayView bytes) {
+    return of(path, bytes, {});
+}
+
+FileStamp FileStamp::of(const QString& path, QByteArrayView first, QByteArrayView second) {
     QDateTime modified;
-    const bool exists = LastWritten(path, &modified) || !bytes.isEmpty();
-    FileStamp stamp = ofBytes(exists, bytes);
+    const bool exists = LastWritten(path, &modified) || !first.isEmpty() || !second.isEmpty();
+    FileStamp stamp = ofBytes(exists, first, second);
     stamp.modified = modified;
     return stamp;
 }
 
-FileStamp FileStamp::ofBytes(bool exists, QByteArrayView bytes) {
+FileStamp FileStamp::ofBytes(bool exists, QByteArrayView bytes, QByteArrayView more) {
     FileStamp stamp;
     stamp.taken = true;
     stamp.exists = exists;
-    stamp.size = bytes.size();
+    stamp.size = bytes.size() + more.size();
     // Every month shown is stamped as it is read, and every write stamps the file before and after: a cryptographic
     // hash cost as much as the reading itself (SHA-256 some 15 ms a megabyte here). A stamp only tells the bytes a
     // window read from a later change by another program, beside the size, so a fast 64-bit hash does.
-    const quint64 hash = ContentHash(bytes);
+    const quint64 hash = ContentHash(bytes, more);
     stamp.hash = QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
     return stamp;
 }
@@ -31,4 +35,12 @@ bool FileStamp::stillStands(const QString& path) const {
         return false;
     const QFileInfo info(path);
     return info.isFile() && info.size() == size && info.lastModified().toUTC() == modified;
+}
+
+QByteArray FileEdit::afterBytes() const {
+    if (!cut || !before)
+        return after;
+    QByteArray bytes;
+    bytes.reserve(cut->head + cut->tail);
+    return bytes.append(QByteArrayView(*before).first(cut->head)).append(QByteArrayView(*before).last(cut->tail));
 }

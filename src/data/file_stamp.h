@@ -16,9 +16,11 @@ struct FileStamp {
     QByteArray hash;
 
     // The file at `path` as it stands, `bytes` being what was just read of it (none for a missing file).
-    static FileStamp of(const QString& path, const QByteArray& bytes);
+    static FileStamp of(const QString& path, QByteArrayView bytes);
+    // The same for a file written as two runs of bytes, `first` then `second`.
+    static FileStamp of(const QString& path, QByteArrayView first, QByteArrayView second);
     // The same from the bytes alone, with no look at the file (no time): for bytes that are not read from it.
-    static FileStamp ofBytes(bool exists, QByteArrayView bytes);
+    static FileStamp ofBytes(bool exists, QByteArrayView bytes, QByteArrayView more = {});
     // The same content: a file touched without a change of its bytes has lost nothing.
     bool sameContent(const FileStamp& other) const {
         return exists == other.exists && size == other.size && hash == other.hash;
@@ -39,4 +41,14 @@ struct FileEdit {
     bool asExpected = false; // the file held `expected` when the write began (always, when nothing was expected)
     // The stamps of `before` and `after`, where the write made them (not taken: it did not).
     FileStamp beforeStamp{}, afterStamp{};
+    // A write that only took a run of bytes out of `before` (a delete of one line) leaves `after` empty and says
+    // here how many bytes of the start and of the end of `before` the file holds now.
+    struct Cut {
+        qsizetype head = 0;
+        qsizetype tail = 0;
+    };
+    std::optional<Cut> cut{};
+
+    // The bytes after the write, made from `before` for a cut.
+    QByteArray afterBytes() const;
 };

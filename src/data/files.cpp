@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -297,6 +298,12 @@ FileError AppendToFile(const QString& path, const QString& text, const FileFault
 
 FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
                                 const FileFaults& faults, const FileAsRead* read) {
+    return WriteThroughTemporary(temporary, path, {QByteArrayView(bytes)}, faults, read);
+}
+
+FileError WriteThroughTemporary(const QString& temporary, const QString& path,
+                                std::initializer_list<QByteArrayView> pieces, const FileFaults& faults,
+                                const FileAsRead* read) {
     if (FileError error = AskGuard(path, faults, read))
         return error;
     // The temporary file is always a new one: a stale one, or a link planted under its name, is removed (a link
@@ -306,7 +313,10 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path, c
     QString why;
     if (OpenRegularFile(file, QIODevice::WriteOnly | QIODevice::NewOnly, &why) != OpenOutcome::Opened)
         return FileError::make(FileError::Kind::CannotWrite, path, why.isEmpty() ? temporary : why);
-    if (faults.write(file, bytes) != bytes.size() || !SyncToDisk(file)) {
+    const bool written = std::all_of(pieces.begin(), pieces.end(), [&](QByteArrayView piece) {
+        return faults.write(file, piece) == piece.size();
+    });
+    if (!written || !SyncToDisk(file)) {
         why = file.errorString();
         file.close();
         QFile::remove(temporary);

@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <initializer_list>
+
 class QDateTime;
 class QFile;
 class QFileDevice;
@@ -80,6 +82,10 @@ FileError AppendToFile(const QString& path, const QString& text, const FileFault
 // first), then renames it over `path` in one step; errors name `path`. Nothing is left at `temporary` on failure.
 FileError WriteThroughTemporary(const QString& temporary, const QString& path, const QByteArray& bytes,
                                 const FileFaults& faults = NoFileFaults(), const FileAsRead* read = nullptr);
+// The same for bytes given in runs, written one after the other.
+FileError WriteThroughTemporary(const QString& temporary, const QString& path,
+                                std::initializer_list<QByteArrayView> pieces, const FileFaults& faults = NoFileFaults(),
+                                const FileAsRead* read = nullptr);
 
 // Whether anything stands at the path, as a reading sees it, and when it was last written (UTC).
 bool LastWritten(const QString& path, QDateTime* modified);

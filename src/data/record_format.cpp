@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---------------------------------------------------------------------------------------------------------------
 // The month texts
@@ -228,16 +234,27 @@ bool TrailingNumber(QByteArrayView field, int* value) {
 }
 
 // Appends to a byte array through a pointer: a delete of a large month writes some forty pieces per record, and
-// QByteArray::append costs several times the copy itself.
+// QByteArray::append costs several times the copy itself. Given the bytes it is made from (`source`), it copies
+// nothing while what it is given are the runs of them around one cut: a month whose other lines all stand as a
+// delete writes them loses one line, and is written from the bytes read.
 class ByteWriter {
 public:
-    ByteWriter(QByteArray& out, qsizetype capacity) : m_out(out) {
-        m_out.resize(capacity);
-        m_begin = m_out.data();
+    ByteWriter(QByteArray& out, qsizetype capacity, QByteArrayView source = {}, bool mayCut = false)
+        : m_out(out), m_capacity(capacity), m_source(source), m_waiting(mayCut) {
+        if (!m_waiting)
+            start();
     }
     void put(const char* data, qsizetype size) {
         if (size == 0)
             return; // an empty field may have no bytes behind it at all
+        if (m_waiting) {
+            const char* const begin = m_source.data();
+            if (m_runCount < 2 && data >= begin && data + size <= begin + m_source.size()) {
+                m_runs[m_runCount++] = QByteArrayView(data, size);
+                return;
+            }
+            start();
+        }
         if (m_size + size > m_out.size()) {
             m_out.resize(std::max(2 * m_out.size(), m_size + size));
             m_begin = m_out.data();
@@ -250,12 +267,50 @@ public:
         char digits[8];
         put(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
     }
-    void finish() { m_out.truncate(m_size); }
+    void finish() {
+        if (m_waiting && !takeCut())
+            start();
+        if (m_cut)
+            m_out.clear();
+        if (!m_waiting)
+            m_out.truncate(m_size);
+    }
+    // After finish: the bytes put are the source's first `head` and last `tail` bytes, and `out` holds nothing.
+    const std::optional<std::pair<qsizetype, qsizetype>>& cut() const { return m_cut; }
 
 private:
+    void start() {
+        m_waiting = false;
+        m_out.resize(m_capacity);
+        m_begin = m_out.data();
+        for (int i = 0; i < m_runCount; ++i)
+            put(m_runs[i]);
+    }
+    bool takeCut() {
+        const char* const begin = m_source.data();
+        const char* const end = begin + m_source.size();
+        const auto endOf = [](QByteArrayView run) { return run.data() + run.size(); };
+        if (m_runCount == 0)
+            m_cut = {0, 0};
+        else if (m_runCount == 1 && m_runs[0].data() == begin)
+            m_cut = {m_runs[0].size(), 0};
+        else if (m_runCount == 1 && endOf(m_runs[0]) == end)
+            m_cut = {0, m_runs[0].size()};
+        else if (m_runCount == 2 && m_runs[0].data() == begin && endOf(m_runs[1]) == end &&
+                 endOf(m_runs[0]) <= m_runs[1].data())
+            m_cut = {m_runs[0].size(), m_runs[1].size()};
+        return m_cut.has_value();
+    }
+
     QByteArray& m_out;
+    qsizetype m_capacity;
     char* m_begin = nullptr;
     qsizetype m_size = 0;
+    QByteArrayView m_source;
+    bool m_waiting;
+    QByteArrayView m_runs[2];
+    int m_runCount = 0;
+    std::optional<std::pair<qsizetype, qsizetype>> m_cut;
 };
 
 // The length of the bytes from the opening quote of field 1 to the comma after field 5 when they read exactly
@@ -348,6 +403,22 @@ FileError DeleteByFields(QByteArrayView bytes, qsizetype from, qsizetype count, 
     return {};
 }
 
+qsizetype CountLineEnds(QByteArrayView bytes) {
+    qsizetype count = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+#if defined(__SSE2__)
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    for (; end - at >= 16; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineEnd))));
+    }
+#endif
+    for (; at != end; ++at)
+        count += *at == '\n';
+    return count;
+}
+
 qsizetype DeleteCapacity(QByteArrayView bytes) {
     // Each record loses its blanks and gains quotes and numbers: a little more room than the bytes themselves.
     return bytes.size() + bytes.size() / 8 + 64;
@@ -391,8 +462,9 @@ FileError DeleteRecordFromBytesGeneric(QByteArrayView bytes, int position, const
     return DeleteByFields(bytes, 0, 0, position, path, writer, out);
 }
 
-FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
-    ByteWriter writer(*out, DeleteCapacity(bytes));
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out,
+                                DeleteShape* shape) {
+    ByteWriter writer(*out, DeleteCapacity(bytes), bytes, shape != nullptr);
     // Lines in the forms the program writes, "f1","f2","f3","f4","f5", then "12","12","vx" or small numbers and
     // CR LF, are taken with a search for each closing quote instead of the walk through every byte, and those
     // that already stand as a delete writes them (numbers, as a delete wrote the month before) are copied in runs.
@@ -441,7 +513,55 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
         line = at;
     }
     writer.put(copied, line - copied);
-    return DeleteByFields(bytes, line - begin, count, position, path, writer, out);
+    const bool allLines = line == end;
+    if (FileError error = DeleteByFields(bytes, line - begin, count, position, path, writer, out))
+        return error;
+    if (shape) {
+        *shape = DeleteShape();
+        if (const auto& cut = writer.cut()) {
+            shape->cut = true;
+            shape->head = cut->first;
+            shape->tail = cut->second;
+        }
+        // Every line was taken by the search above, so each record left stands on its own line as a delete writes
+        // it, unless a field holds a line end of its own.
+        const qsizetype lineEnds = shape->cut ? CountLineEnds(bytes.first(shape->head)) + CountLineEnds(bytes.last(shape->tail))
+                                              : CountLineEnds(*out);
+        if (allLines && lineEnds == count - 1)
+            shape->plainRecords = int(count - 1);
+    }
+    return {};
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> PlainRecordLine(QByteArrayView bytes, int records, int position) {
+    if (position < 0 || position >= records || bytes.isEmpty() || bytes.back() != '\n')
+        return std::nullopt;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const auto lineEndAfter = [end](const char* at) {
+        const void* found = std::memchr(at, '\n', size_t(end - at));
+        return found ? static_cast<const char*>(found) + 1 : nullptr;
+    };
+    // From the nearer end: the newest records, which a delete takes most often, are the last lines.
+    const char* start = begin;
+    const char* stop = end;
+    if (position < records / 2) {
+        for (int i = 0; i < position && start; ++i)
+            start = lineEndAfter(start);
+        stop = start ? lineEndAfter(start) : nullptr;
+    } else {
+        for (int i = records - 1; i > position && stop != begin; --i) {
+            --stop;
+            while (stop != begin && stop[-1] != '\n')
+                --stop;
+        }
+        start = stop == begin ? nullptr : stop - 1;
+        while (start && start != begin && start[-1] != '\n')
+            --start;
+    }
+    if (!start || !stop || start == stop)
+        return std::nullopt;
+    return std::pair<qsizetype, qsizetype>(start - begin, stop - begin);
 }
 
 FileError DeleteFromDecodedText(QByteArrayView old, int position, const QString& path, QByteArray* out) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 // What the data files hold, as text and bytes, with no file in sight: the record and its line forms, the reading
@@ -141,7 +142,23 @@ FileError EncodeChecked(const QString& text, const QString& path, QByteArray* by
 // record's fields 1 to 5 copied byte for byte between quotes, fields 6 to 8 as the small whole numbers they read
 // as. Refuses (UnknownContent) a record whose fields 6 to 8 carry text, or whose fields 1 to 5 hold a double quote,
 // which a quoted field cannot carry; InvalidPosition when the month has no such record.
-FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out);
+//
+// `shape` (when given) receives what the delete found out about the month it made. For a cut, `out` is left empty.
+struct DeleteShape {
+    // The month made is `bytes` without one run of them: their first `head` and last `tail` bytes.
+    bool cut = false;
+    qsizetype head = 0;
+    qsizetype tail = 0;
+    // The number of records of the month made when each stands on a line of its own in the form a delete writes,
+    // so that the next delete can find a record by its line (PlainRecordLine); -1 otherwise.
+    int plainRecords = -1;
+};
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out,
+                                DeleteShape* shape = nullptr);
+// Where the record at `position` stands in a month made by a delete whose shape had `records` plain records: from
+// its line's start to after its line end; none for a position outside. A delete of that record from these bytes
+// cuts exactly these out.
+std::optional<std::pair<qsizetype, qsizetype>> PlainRecordLine(QByteArrayView bytes, int records, int position);
 // The same result, always by the field-by-field walk through every byte. DeleteRecordFromBytes takes lines in the
 // program's own forms by a faster search and must give exactly what this gives, refusals included.
 FileError DeleteRecordFromBytesGeneric(QByteArrayView bytes, int position, const QString& path, QByteArray* out);

@@ -11,8 +11,9 @@ FileError InvalidMonthError(const QString& path, const QString& yearText, const 
 }
 
 // Takes the file's bytes before a write that `edit` follows. `check`: refused unless the file still holds what the
-// caller read. `known`: the bytes just read by the write itself.
-FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByteArray* known = nullptr) {
+// caller read. `known`: the bytes just read by the write itself, and their stamp.
+FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByteArray* known = nullptr,
+                     const FileStamp* knownStamp = nullptr) {
     if (!edit)
         return {};
     FileError error;
@@ -20,7 +21,9 @@ FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByt
     const QByteArray bytes = known ? *known : ReadWholeFile(path, &error);
     if (error)
         return error;
-    if (edit->expected.taken)
+    if (knownStamp)
+        edit->beforeStamp = *knownStamp;
+    else if (edit->expected.taken)
         edit->beforeStamp = FileStamp::of(path, bytes);
     const bool same = !edit->expected.taken || edit->beforeStamp.sameContent(edit->expected);
     if (check && !same)
@@ -185,21 +188,48 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
     const QByteArray old = ReadWholeFile(path, &error);
     if (error)
         return error;
-    if (FileError changed = TakeBefore(path, edit, true, &old))
+    const FileStamp read = FileStamp::of(path, old);
+    if (FileError changed = TakeBefore(path, edit, true, &old, &read))
         return changed;
     // The program's own files are copied byte for byte, so that bytes which are no valid code page 950 (from
     // another editor, or a file cut in the middle of a character) stay exactly as they were, and no decoding of
     // the whole month is needed.
     QByteArray bytes;
-    error = DetectDataFileEncoding(old) == DataFileEncoding::Cp950 ? DeleteRecordFromBytes(old, position, path, &bytes)
-                                                                   : DeleteFromDecodedText(old, position, path, &bytes);
-    if (error)
-        return error;
-    const std::optional<FileAsRead> read = AsRead(edit);
-    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, bytes, *m_faults,
-                                                 read ? &*read : nullptr))
+    DeleteShape shape;
+    const std::optional<std::pair<qsizetype, qsizetype>> line =
+        m_plain && m_plain->path == path && read.sameContent(m_plain->stamp)
+            ? PlainRecordLine(old, m_plain->records, position)
+            : std::nullopt;
+    if (line) {
+        shape = {true, line->first, old.size() - line->second, m_plain->records - 1};
+    } else {
+        error = DetectDataFileEncoding(old) == DataFileEncoding::Cp950
+                    ? DeleteRecordFromBytes(old, position, path, &bytes, &shape)
+                    : DeleteFromDecodedText(old, position, path, &bytes);
+        if (error)
+            return error;
+    }
+    const QByteArrayView head = QByteArrayView(old).first(shape.head);
+    const QByteArrayView tail = QByteArrayView(old).last(shape.tail);
+    const std::optional<FileAsRead> asRead = AsRead(edit);
+    const QString temporary = temporaryMonthFilePath(yearText, monthText);
+    if (FileError failed = shape.cut ? WriteThroughTemporary(temporary, path, {head, tail}, *m_faults,
+                                                             asRead ? &*asRead : nullptr)
+                                     : WriteThroughTemporary(temporary, path, bytes, *m_faults,
+                                                             asRead ? &*asRead : nullptr))
         return failed;
-    TakeAfter(path, edit, &bytes);
+    const FileStamp written = shape.cut ? FileStamp::of(path, head, tail) : FileStamp::of(path, bytes);
+    if (edit) {
+        edit->after = bytes;
+        edit->cut = shape.cut ? std::optional<FileEdit::Cut>({shape.head, shape.tail}) : std::nullopt;
+        edit->afterStamp = written;
+        if (!edit->left.taken)
+            edit->left = written;
+    }
+    if (shape.plainRecords >= 0)
+        m_plain = PlainMonth{path, written, shape.plainRecords};
+    else
+        m_plain.reset();
     return {};
 }
 

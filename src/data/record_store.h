@@ -59,7 +59,8 @@ public:
                            FileEdit* edit = nullptr);
     // Removes the record at `position` (0 = first line) through the temporary file, created afresh and renamed
     // over the month file in one step. Every other record keeps the bytes of its first five fields; the remaining
-    // lines end in 12,12,0.
+    // lines end in 12,12,0. A delete that takes only the record's own line out of the bytes read leaves
+    // `FileEdit::after` empty and says so in `FileEdit::cut`.
     FileError DeleteRecordAt(const QString& yearText, const QString& monthText, int position, FileEdit* edit = nullptr);
 
     QString categoryFilePath() const; // "<folder>/開支種類.txt"
@@ -84,4 +85,13 @@ private:
 
     QString m_folder;
     const FileFaults* m_faults;
+    // The month file as the last delete left it, when each of its records stands on a line of its own as a delete
+    // writes it: a delete from the same bytes (known by their stamp) takes the record's line out where it stands,
+    // with no walk through the month.
+    struct PlainMonth {
+        QString path;
+        FileStamp stamp;
+        int records = 0;
+    };
+    std::optional<PlainMonth> m_plain;
 };

@@ -119,6 +119,15 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
     kept = keepThrough ? KeptBytes(middle, *keepThrough) : KeptBytes(middle.toByteArray());
 }
 
+FileChange::FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Cut cut, QString yearText,
+                       QString monthText, const FileStamp& stampBefore, const FileStamp& stampAfter,
+                       const FileFaults* keepThrough)
+    : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)), before(stampBefore),
+      after(stampAfter), head(cut.head), tail(cut.tail) {
+    const QByteArrayView middle = QByteArrayView(bytesBefore).sliced(head, bytesBefore.size() - head - tail);
+    kept = keepThrough ? KeptBytes(middle, *keepThrough) : KeptBytes(middle.toByteArray());
+}
+
 bool FileChange::changesNothing() const {
     // The shared start and end cover both sides only when they are the same bytes.
     return before.exists == after.exists && before.size == after.size && head + tail == before.size;
@@ -207,8 +216,12 @@ void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdi
                          const QString& monthText) {
     // A middle of megabytes (a first delete in a month) goes from the edit's bytes into its temporary file with no
     // copy in memory on the way.
-    FileChange change(path, edit.before, edit.after, yearText, monthText, edit.beforeStamp, edit.afterStamp,
-                      &m_store.faults());
+    // A delete that cut its line out of the month is kept as that line, with no look through the month for it.
+    FileChange change = edit.cut && edit.before && edit.beforeStamp.taken && edit.afterStamp.taken
+                            ? FileChange(path, *edit.before, *edit.cut, yearText, monthText, edit.beforeStamp,
+                                         edit.afterStamp, &m_store.faults())
+                            : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText,
+                                         edit.beforeStamp, edit.afterStamp, &m_store.faults());
     if (!change.changesNothing())
         m_stack.push(new FileStep(name, {std::move(change)}));
 }

@@ -4,9 +4,11 @@
 #include "file_stamp.h"
 
 #include <QHash>
+#include <QList>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -73,6 +75,8 @@ private slots:
     void twoBitChangesAllHashApart();
     void machinePathMatchesPortable_data();
     void machinePathMatchesPortable();
+    void twoRunsHashAsTheirJoin_data();
+    void twoRunsHashAsTheirJoin();
 };
 
 void ContentHashTest::smallChangesChangeTheStamp_data() {
@@ -251,6 +255,42 @@ void ContentHashTest::machinePathMatchesPortable() {
             if (offset == 3)
                 QVERIFY2(ContentHash(alone) == machine && portable == expected,
                          qPrintable(u"%1 bytes: the hash depends on where they lie"_qs.arg(n)));
+        }
+    }
+}
+
+void ContentHashTest::twoRunsHashAsTheirJoin_data() {
+    QTest::addColumn<qsizetype>("first");
+    QTest::addColumn<qsizetype>("last");
+    QTest::addColumn<qsizetype>("step");
+    QTest::addColumn<qsizetype>("splitStep");
+    QTest::newRow("short, every split") << qsizetype(0) << qsizetype(140) << qsizetype(1) << qsizetype(1);
+    QTest::newRow("about a block") << qsizetype(1000) << qsizetype(1100) << qsizetype(3) << qsizetype(1);
+    QTest::newRow("a few blocks") << qsizetype(4090) << qsizetype(4200) << qsizetype(11) << qsizetype(5);
+    QTest::newRow("a month") << qsizetype(5 * 1024 * 1024 - 40) << qsizetype(5 * 1024 * 1024 + 40) << qsizetype(16)
+                             << qsizetype(65521);
+}
+
+// A file written as the bytes around a line cut out of it is stamped from the two runs: the split may fall inside
+// a block, a stripe, the short form or the last 64 bytes, and never changes the value.
+void ContentHashTest::twoRunsHashAsTheirJoin() {
+    QFETCH(qsizetype, first);
+    QFETCH(qsizetype, last);
+    QFETCH(qsizetype, step);
+    QFETCH(qsizetype, splitStep);
+    const QByteArray pool = RandomBytes(last, quint32(last + 1));
+    for (qsizetype n = first; n <= last; n += step) {
+        const QByteArrayView whole = QByteArrayView(pool).first(n);
+        const quint64 expected = ContentHash(whole);
+        QList<qsizetype> splits;
+        for (qsizetype split = 0; split <= n; split += splitStep)
+            splits.append(split);
+        for (qsizetype nearEnd = std::max<qsizetype>(0, n - 70); nearEnd <= n; ++nearEnd)
+            splits.append(nearEnd);
+        for (const qsizetype split : splits) {
+            const quint64 joined = ContentHash(whole.first(split), whole.sliced(split));
+            QVERIFY2(joined == expected, qPrintable(u"%1 bytes split at %2: %3 against %4"_qs.arg(n).arg(split).arg(
+                                             Hex(joined), Hex(expected))));
         }
     }
 }

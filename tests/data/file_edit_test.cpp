@@ -133,8 +133,10 @@ void FileEditTest::writesHandBackTheBytesBeforeAndAfter() {
     store.readMonthFile(Year, Month, nullptr, &remove.expected);
     QVERIFY(store.DeleteRecordAt(Year, Month, 1, &remove).ok());
     QCOMPARE(remove.before, std::optional<QByteArray>(TwoRecords));
-    QCOMPARE(remove.after, RecordBytes(u"1日"_qs, u"早餐"_qs, u"12,12,0"_qs));
-    QCOMPARE(folder.readBytes(MonthName), remove.after);
+    // A delete of one line hands back the cut instead of a copy of what is left.
+    QVERIFY(remove.cut.has_value());
+    QCOMPARE(remove.afterBytes(), RecordBytes(u"1日"_qs, u"早餐"_qs, u"12,12,0"_qs));
+    QCOMPARE(folder.readBytes(MonthName), remove.afterBytes());
 
     // What a write left is what the next rewrite is held to: two in a row go through.
     FileEdit first;

@@ -93,6 +93,9 @@ private slots:
     void deleteKeepsTheOtherRecordsByteForByte();
     void deleteOfWrittenLinesGivesWhatTheFieldWalkGives_data();
     void deleteOfWrittenLinesGivesWhatTheFieldWalkGives();
+    void aDeleteTellsWhetherEachRecordLeftIsALine_data();
+    void aDeleteTellsWhetherEachRecordLeftIsALine();
+    void deletesOneAfterAnotherCutTheLineOut();
     void writesNeverGoThroughALink_data();
     void writesNeverGoThroughALink();
     void theDeletesTemporaryFileIsAlwaysANewOne_data();
@@ -614,6 +617,111 @@ void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives() {
     QCOMPARE(error.detail, expected.detail);
     QCOMPARE(error.message, expected.message);
     QCOMPARE(fast, walked);
+
+    // Asked for the shape of what it made, the delete makes the same month, as a cut of the bytes where it is one.
+    QByteArray shaped = "left over";
+    DeleteShape shape;
+    QCOMPARE(int(DeleteRecordFromBytes(bytes, position, path, &shaped, &shape).kind), int(expected.kind));
+    if (expected)
+        return;
+    if (shape.cut) {
+        QVERIFY(shaped.isEmpty());
+        QVERIFY(shape.head + shape.tail <= bytes.size());
+        shaped = bytes.first(shape.head) + bytes.last(shape.tail);
+    }
+    QCOMPARE(shaped, walked);
+    // Where it calls each record left a line of its own, a delete of any of them cuts out exactly that line.
+    for (int record = 0; record < shape.plainRecords; ++record) {
+        const auto line = PlainRecordLine(walked, shape.plainRecords, record);
+        QVERIFY2(line.has_value(), qPrintable(u"record %1"_qs.arg(record)));
+        QByteArray next;
+        QVERIFY(DeleteRecordFromBytesGeneric(walked, record, path, &next).ok());
+        QCOMPARE(walked.first(line->first) + walked.sliced(line->second), next);
+    }
+    if (shape.plainRecords >= 0) {
+        QVERIFY(!PlainRecordLine(walked, shape.plainRecords, shape.plainRecords));
+        QVERIFY(!PlainRecordLine(walked, shape.plainRecords, -1));
+    }
+}
+
+void RecordStoreTest::aDeleteTellsWhetherEachRecordLeftIsALine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("plainRecords");
+
+    const QByteArray lunch = Cp950(u"午餐"_qs);
+    const QByteArray quoted = RawLine("1", lunch) + RawLine("2", "") + RawLine("3", "a,b");
+    const QByteArray numbers = RawLine("4", lunch, "12,12,0") + RawLine("5", "x", "12,12,0");
+    QTest::newRow("quoted trailing fields, rewritten") << quoted << 1 << false << 2;
+    QTest::newRow("numbers, the first") << numbers + numbers << 0 << true << 3;
+    QTest::newRow("numbers, one in the middle") << numbers + numbers << 2 << true << 3;
+    QTest::newRow("numbers, the last") << numbers + numbers << 3 << true << 3;
+    QTest::newRow("the only record") << numbers.first(numbers.indexOf('\n') + 1) << 0 << true << 0;
+    QTest::newRow("quoted after the deleted one") << numbers + quoted << 0 << false << 4;
+    QTest::newRow("a field over a line end") << numbers + RawLine("2", "b\r\nc", "12,12,0") + numbers << 0 << true << -1;
+    QTest::newRow("the last line without its end") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0" << 0 << false << -1;
+    QTest::newRow("a blank line") << numbers + "\r\n" + numbers << 0 << false << -1;
+}
+
+// A delete from bytes in the form it writes is a cut, and one whose month is all such lines says how many are left,
+// so that the next delete can go straight to the line.
+void RecordStoreTest::aDeleteTellsWhetherEachRecordLeftIsALine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, position);
+    QFETCH(bool, cut);
+    QFETCH(int, plainRecords);
+    QByteArray out;
+    DeleteShape shape;
+    QVERIFY(DeleteRecordFromBytes(bytes, position, u"month"_qs, &out, &shape).ok());
+    QCOMPARE(shape.cut, cut);
+    QCOMPARE(shape.plainRecords, plainRecords);
+}
+
+// A month deleted from line by line, first, middle and last: from the second delete on the store finds the line by
+// what the first left, and each month written is the walk's, byte for byte. Bytes another program put there in
+// between, of the same size and other lines, are read afresh; so is the store's own append.
+void RecordStoreTest::deletesOneAfterAnotherCutTheLineOut() {
+    TestContext t;
+    RecordStore store(t.folder());
+    QByteArray month;
+    for (int day = 1; day <= 40; ++day)
+        month += RawLine(QByteArray::number(day % 28 + 1), day % 3 ? Cp950(u"午餐"_qs) : QByteArray("a,b"));
+    t.writeBytes(MonthName, month);
+    const auto deleteAt = [&](int position, bool cut) {
+        QByteArray expected;
+        QVERIFY2(DeleteRecordFromBytesGeneric(month, position, u"month"_qs, &expected).ok(),
+                 qPrintable(u"record %1 of %2 lines"_qs.arg(position).arg(month.count('\n'))));
+        FileEdit edit;
+        store.readMonthFile(Year, Month, nullptr, &edit.expected);
+        QVERIFY(store.DeleteRecordAt(Year, Month, position, &edit).ok());
+        month = t.readBytes(MonthName);
+        QCOMPARE(month, expected);
+        QCOMPARE(edit.cut.has_value(), cut);
+        QCOMPARE(edit.afterBytes(), expected);
+        QVERIFY(edit.afterStamp.sameContent(FileStamp::ofBytes(true, expected)));
+    };
+    deleteAt(5, false); // the quoted form throughout: every line rewritten
+    for (const int position : {0, 37, 17, 17, 1, 33})
+        deleteAt(position, true);
+
+    // Another program's lines: as many bytes, one field now running over a line end.
+    QByteArray other = month;
+    const qsizetype comma = other.indexOf("a,b");
+    QVERIFY(comma > 0);
+    other[comma + 1] = '\n';
+    t.writeBytes(MonthName, other);
+    month = other;
+    deleteAt(0, true);
+    deleteAt(3, true); // the line is found by the walk, not where the earlier lines stood
+    QVERIFY(store.AppendRecord(Year, Month, Record(u"9日"_qs, u"餐費"_qs, u"茶"_qs, u"30"_qs, QString())).ok());
+    month = t.readBytes(MonthName);
+    deleteAt(30, false); // the appended line is rewritten in the number form
+    for (const int position : {0, 12})
+        deleteAt(position, true);
+    while (!month.isEmpty() && !QTest::currentTestFailed())
+        deleteAt(int(month.count('\n')) / 2, true);
+    QVERIFY(!t.exists(TempName));
 }
 
 void RecordStoreTest::writesNeverGoThroughALink_data() {
