@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         const char* name;
         Hash hash;
     };
-    const Case cases[] = {{"ContentHash", ContentHash}, {"PortableContentHash", PortableContentHash}};
+    const Case cases[] = {{"ContentHash", static_cast<quint64 (*)(QByteArrayView)>(ContentHash)},
+                          {"PortableContentHash", PortableContentHash}};
     const int runs = 21;
     const double coldRead = MedianCallMs(runs, 4, copies, PlainRead);
     const double warmRead = MedianJustWrittenMs(runs, month, PlainRead);
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         const double cold = MedianCallMs(runs, 4, copies, c.hash);
         // Four streams of reads beat the one of R where memory is slow; the portable path has no target.
-        const bool machine = c.hash == ContentHash;
+        const bool machine = c.hash == cases[0].hash;
         report.add({QStringLiteral("%1, the month not in cache").arg(c.name), monthSize, Speed(cold, month.size()),
                     Times(cold / coldRead, "R"), machine ? QStringLiteral("≤ 1.5 R") : QString(),
                     machine ? std::optional(cold <= 1.5 * coldRead) : std::nullopt});

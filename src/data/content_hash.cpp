@@ -170,7 +170,7 @@ using NativeLanes = Sse2Lanes;
 using NativeLanes = PortableLanes;
 #endif
 
-// The bytes hashed: one run, or two runs taken as one (a file written as the bytes around a line cut out of it).
+// Two runs of bytes hashed as one (a file written as the bytes around a line cut out of it).
 // `at` gives `size` bytes from `offset` on in one piece, copied into `scratch` where they cross from one run into
 // the other.
 class Pieces {
@@ -192,7 +192,18 @@ private:
     QByteArrayView m_first, m_second;
 };
 
-template <class LaneSet, bool Native> quint64 LongHash(const Pieces& bytes) {
+// One run, with no look for a split: short inputs are mostly the hash's fixed cost.
+class OneRun {
+public:
+    explicit OneRun(QByteArrayView bytes) : m_bytes(bytes) {}
+    qsizetype size() const { return m_bytes.size(); }
+    const char* at(qsizetype offset, qsizetype, char*) const { return m_bytes.data() + offset; }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+template <class LaneSet, bool Native, class Bytes> quint64 LongHash(const Bytes& bytes) {
     LaneSet lanes;
     const qsizetype size = bytes.size();
     alignas(16) char scratch[BlockBytes];
@@ -228,7 +239,7 @@ template <class LaneSet, bool Native> quint64 LongHash(const Pieces& bytes) {
     return Avalanche(h);
 }
 
-template <class LaneSet, bool Native> quint64 Hash(const Pieces& bytes) {
+template <class LaneSet, bool Native, class Bytes> quint64 Hash(const Bytes& bytes) {
     const qsizetype size = bytes.size();
     if (size > ShortMax)
         return LongHash<LaneSet, Native>(bytes);
@@ -239,7 +250,7 @@ template <class LaneSet, bool Native> quint64 Hash(const Pieces& bytes) {
 } // namespace
 
 quint64 ContentHash(QByteArrayView bytes) {
-    return Hash<NativeLanes, true>(Pieces(bytes, {}));
+    return Hash<NativeLanes, true>(OneRun(bytes));
 }
 
 quint64 ContentHash(QByteArrayView first, QByteArrayView second) {
@@ -247,5 +258,5 @@ quint64 ContentHash(QByteArrayView first, QByteArrayView second) {
 }
 
 quint64 PortableContentHash(QByteArrayView bytes) {
-    return Hash<PortableLanes, false>(Pieces(bytes, {}));
+    return Hash<PortableLanes, false>(OneRun(bytes));
 }

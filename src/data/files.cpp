@@ -90,8 +90,9 @@ bool SyncFolder(const QString& folder, QString* why) {
 
 bool ReplaceFile(const QString& from, const QString& to, QString* why) {
 #if defined(_WIN32)
-    const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool ok =
+        MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok && why)
         *why = QStringLiteral("MoveFileEx error %1").arg(GetLastError());
     return ok;
@@ -313,9 +314,8 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path,
     QString why;
     if (OpenRegularFile(file, QIODevice::WriteOnly | QIODevice::NewOnly, &why) != OpenOutcome::Opened)
         return FileError::make(FileError::Kind::CannotWrite, path, why.isEmpty() ? temporary : why);
-    const bool written = std::all_of(pieces.begin(), pieces.end(), [&](QByteArrayView piece) {
-        return faults.write(file, piece) == piece.size();
-    });
+    const bool written = std::all_of(pieces.begin(), pieces.end(),
+                                     [&](QByteArrayView piece) { return faults.write(file, piece) == piece.size(); });
     if (!written || !SyncToDisk(file)) {
         why = file.errorString();
         file.close();

@@ -525,8 +525,9 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
         }
         // Every line was taken by the search above, so each record left stands on its own line as a delete writes
         // it, unless a field holds a line end of its own.
-        const qsizetype lineEnds = shape->cut ? CountLineEnds(bytes.first(shape->head)) + CountLineEnds(bytes.last(shape->tail))
-                                              : CountLineEnds(*out);
+        const qsizetype lineEnds =
+            shape->cut ? CountLineEnds(bytes.first(shape->head)) + CountLineEnds(bytes.last(shape->tail))
+                       : CountLineEnds(*out);
         if (allLines && lineEnds == count - 1)
             shape->plainRecords = int(count - 1);
     }

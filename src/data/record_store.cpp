@@ -213,10 +213,9 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
     const QByteArrayView tail = QByteArrayView(old).last(shape.tail);
     const std::optional<FileAsRead> asRead = AsRead(edit);
     const QString temporary = temporaryMonthFilePath(yearText, monthText);
-    if (FileError failed = shape.cut ? WriteThroughTemporary(temporary, path, {head, tail}, *m_faults,
-                                                             asRead ? &*asRead : nullptr)
-                                     : WriteThroughTemporary(temporary, path, bytes, *m_faults,
-                                                             asRead ? &*asRead : nullptr))
+    if (FileError failed =
+            shape.cut ? WriteThroughTemporary(temporary, path, {head, tail}, *m_faults, asRead ? &*asRead : nullptr)
+                      : WriteThroughTemporary(temporary, path, bytes, *m_faults, asRead ? &*asRead : nullptr))
         return failed;
     const FileStamp written = shape.cut ? FileStamp::of(path, head, tail) : FileStamp::of(path, bytes);
     if (edit) {

@@ -220,8 +220,8 @@ void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdi
     FileChange change = edit.cut && edit.before && edit.beforeStamp.taken && edit.afterStamp.taken
                             ? FileChange(path, *edit.before, *edit.cut, yearText, monthText, edit.beforeStamp,
                                          edit.afterStamp, &m_store.faults())
-                            : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText,
-                                         edit.beforeStamp, edit.afterStamp, &m_store.faults());
+                            : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText, edit.beforeStamp,
+                                         edit.afterStamp, &m_store.faults());
     if (!change.changesNothing())
         m_stack.push(new FileStep(name, {std::move(change)}));
 }

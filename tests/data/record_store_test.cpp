@@ -659,8 +659,10 @@ void RecordStoreTest::aDeleteTellsWhetherEachRecordLeftIsALine_data() {
     QTest::newRow("numbers, the last") << numbers + numbers << 3 << true << 3;
     QTest::newRow("the only record") << numbers.first(numbers.indexOf('\n') + 1) << 0 << true << 0;
     QTest::newRow("quoted after the deleted one") << numbers + quoted << 0 << false << 4;
-    QTest::newRow("a field over a line end") << numbers + RawLine("2", "b\r\nc", "12,12,0") + numbers << 0 << true << -1;
-    QTest::newRow("the last line without its end") << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0" << 0 << false << -1;
+    QTest::newRow("a field over a line end")
+        << numbers + RawLine("2", "b\r\nc", "12,12,0") + numbers << 0 << true << -1;
+    QTest::newRow("the last line without its end")
+        << numbers + "\"8\",\"a\",\"b\",\"1\",\"\",12,12,0" << 0 << false << -1;
     QTest::newRow("a blank line") << numbers + "\r\n" + numbers << 0 << false << -1;
 }
 
