@@ -424,7 +424,16 @@ qsizetype DeleteCapacity(QByteArrayView bytes) {
     return bytes.size() + bytes.size() / 8 + 64;
 }
 
+// Fields are short: a look at the next 16 bytes costs a fraction of a call to memchr.
 const char* FindQuote(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - from >= 16; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote))); found != 0)
+            return from + std::countr_zero(found);
+    }
+#endif
     return static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
 }
 

@@ -553,6 +553,10 @@ void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives_data() {
     for (int position : {0, 2, 3, 4, 6})
         QTest::newRow(qPrintable(QStringLiteral("both forms mixed, record %1").arg(position))) << mixed << position;
     QTest::newRow("the only record") << RawLine("1", lunch) << 0;
+    QTest::newRow("fields of 15, 16, 17 and 40 bytes")
+        << RawLine("1", QByteArray(15, 'a')) + RawLine("2", QByteArray(16, 'b'), "12,12,0") +
+               RawLine("3", QByteArray(17, 'c')) + RawLine(QByteArray(40, '4'), QByteArray(40, 'd'), "12,12,0")
+        << 2;
     QTest::newRow("empty file") << QByteArray() << 0;
     QTest::newRow("past the end") << mixed << 7;
     QTest::newRow("far past the end") << mixed << 1000;
