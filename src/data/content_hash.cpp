@@ -254,6 +254,8 @@ quint64 ContentHash(QByteArrayView bytes) {
 }
 
 quint64 ContentHash(QByteArrayView first, QByteArrayView second) {
+    if (first.isEmpty() || second.isEmpty())
+        return ContentHash(first.isEmpty() ? second : first);
     return Hash<NativeLanes, true>(Pieces(first, second));
 }
 

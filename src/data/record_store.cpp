@@ -34,11 +34,12 @@ FileError TakeBefore(const QString& path, FileEdit* edit, bool check, const QByt
     return {};
 }
 
-void TakeAfter(const QString& path, FileEdit* edit, const QByteArray* written = nullptr) {
+void TakeAfter(const QString& path, FileEdit* edit, const QByteArray* written = nullptr,
+               const FileStamp* writtenStamp = nullptr) {
     if (!edit)
         return;
     edit->after = written ? *written : ReadWholeFile(path);
-    edit->afterStamp = FileStamp::of(path, edit->after);
+    edit->afterStamp = writtenStamp ? *writtenStamp : FileStamp::of(path, edit->after);
     if (!edit->left.taken)
         edit->left = edit->afterStamp;
 }
@@ -209,22 +210,17 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
         if (error)
             return error;
     }
-    const QByteArrayView head = QByteArrayView(old).first(shape.head);
-    const QByteArrayView tail = QByteArrayView(old).last(shape.tail);
+    // A cut is written as the runs of the bytes read around it; anything else as the bytes made.
+    const QByteArrayView first = shape.cut ? QByteArrayView(old).first(shape.head) : QByteArrayView(bytes);
+    const QByteArrayView second = shape.cut ? QByteArrayView(old).last(shape.tail) : QByteArrayView();
     const std::optional<FileAsRead> asRead = AsRead(edit);
-    const QString temporary = temporaryMonthFilePath(yearText, monthText);
-    if (FileError failed =
-            shape.cut ? WriteThroughTemporary(temporary, path, {head, tail}, *m_faults, asRead ? &*asRead : nullptr)
-                      : WriteThroughTemporary(temporary, path, bytes, *m_faults, asRead ? &*asRead : nullptr))
+    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, {first, second},
+                                                 *m_faults, asRead ? &*asRead : nullptr))
         return failed;
-    const FileStamp written = shape.cut ? FileStamp::of(path, head, tail) : FileStamp::of(path, bytes);
-    if (edit) {
-        edit->after = bytes;
-        edit->cut = shape.cut ? std::optional<FileEdit::Cut>({shape.head, shape.tail}) : std::nullopt;
-        edit->afterStamp = written;
-        if (!edit->left.taken)
-            edit->left = written;
-    }
+    const FileStamp written = FileStamp::of(path, first, second);
+    TakeAfter(path, edit, &bytes, &written);
+    if (edit && shape.cut)
+        edit->cut = FileEdit::Cut{shape.head, shape.tail};
     if (shape.plainRecords >= 0)
         m_plain = PlainMonth{path, written, shape.plainRecords};
     else

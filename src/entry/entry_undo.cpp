@@ -217,11 +217,10 @@ void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdi
     // A middle of megabytes (a first delete in a month) goes from the edit's bytes into its temporary file with no
     // copy in memory on the way.
     // A delete that cut its line out of the month is kept as that line, with no look through the month for it.
-    FileChange change = edit.cut && edit.before && edit.beforeStamp.taken && edit.afterStamp.taken
-                            ? FileChange(path, *edit.before, *edit.cut, yearText, monthText, edit.beforeStamp,
-                                         edit.afterStamp, &m_store.faults())
-                            : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText, edit.beforeStamp,
-                                         edit.afterStamp, &m_store.faults());
+    FileChange change = edit.cut && edit.before ? FileChange(path, *edit.before, *edit.cut, yearText, monthText,
+                                                             edit.beforeStamp, edit.afterStamp, &m_store.faults())
+                                                : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText,
+                                                             edit.beforeStamp, edit.afterStamp, &m_store.faults());
     if (!change.changesNothing())
         m_stack.push(new FileStep(name, {std::move(change)}));
 }
