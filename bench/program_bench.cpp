@@ -9,6 +9,7 @@
 //   xl_bench_program [--program PATH] [--sizes 10000,100000,1000000] [--windows A_1,A_2,總和] [--rounds N]
 //                    [--flows open,delete,add] [--shots DIR]
 
+#include "backups.h"
 #include "bench_support.h"
 #include "files.h"
 #include "month_generator.h"
@@ -799,12 +800,17 @@ int main(int argc, char** argv) {
                     const bool year = window == u"總和";
                     // A step of the large run may take seconds without a change on the screen.
                     const double quiet = 1500 + records / (year ? 50 : 200);
-                    // Every round starts from the generated months, whatever the one before deleted and added.
+                    // Every round starts from the generated months, whatever the one before deleted and added,
+                    // and with no copy of the day kept yet, so that each round's first delete writes one.
                     for (const auto& [folder, bytes] :
-                         {std::pair{oneMonth.path(), oneDecember}, std::pair{bigMonth.path(), bigDecember}})
-                        if (!edits.isEmpty() &&
-                            WriteWholeFile(RecordStore(folder).MonthFilePath(ThisYear(), MonthText(12)), bytes))
+                         {std::pair{oneMonth.path(), oneDecember}, std::pair{bigMonth.path(), bigDecember}}) {
+                        if (edits.isEmpty())
+                            continue;
+                        if (WriteWholeFile(RecordStore(folder).MonthFilePath(ThisYear(), MonthText(12)), bytes))
                             qFatal("cannot write the month back");
+                        if (!QDir(BackupFolderPath(folder)).removeRecursively())
+                            qFatal("cannot remove the copies kept");
+                    }
                     const QString shot = shots.isEmpty()
                                              ? QString()
                                              : QStringLiteral("%1/%2-%3-r%4").arg(shots, window).arg(records).arg(r);

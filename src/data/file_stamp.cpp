@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 FileStamp FileStamp::of(const QString& path, QByteArrayView bytes) {
     return of(path, bytes, {});
 }
@@ -43,4 +46,33 @@ QByteArray FileEdit::afterBytes() const {
     QByteArray bytes;
     bytes.reserve(cut->head + cut->tail);
     return bytes.append(QByteArrayView(*before).first(cut->head)).append(QByteArrayView(*before).last(cut->tail));
+}
+
+namespace {
+
+// A block at a time: memcmp goes through a month several times as fast as a loop over its bytes.
+constexpr qsizetype CompareBlock = 4096;
+
+} // namespace
+
+qsizetype SharedStart(QByteArrayView a, QByteArrayView b) {
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype n = 0;
+    while (n + CompareBlock <= shorter && std::memcmp(a.data() + n, b.data() + n, CompareBlock) == 0)
+        n += CompareBlock;
+    while (n < shorter && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit) {
+    const char* endA = a.data() + a.size();
+    const char* endB = b.data() + b.size();
+    qsizetype n = 0;
+    while (n + CompareBlock <= limit &&
+           std::memcmp(endA - n - CompareBlock, endB - n - CompareBlock, CompareBlock) == 0)
+        n += CompareBlock;
+    while (n < limit && endA[-n - 1] == endB[-n - 1])
+        ++n;
+    return n;
 }

@@ -41,14 +41,21 @@ struct FileEdit {
     bool asExpected = false; // the file held `expected` when the write began (always, when nothing was expected)
     // The stamps of `before` and `after`, where the write made them (not taken: it did not).
     FileStamp beforeStamp{}, afterStamp{};
-    // A write that only took a run of bytes out of `before` (a delete of one line) leaves `after` empty and says
-    // here how many bytes of the start and of the end of `before` the file holds now.
-    struct Cut {
+    struct Ends {
         qsizetype head = 0;
         qsizetype tail = 0;
     };
-    std::optional<Cut> cut{};
+    // A write that only took a run of bytes out of `before` (a delete of one line) leaves `after` empty and says
+    // here how many bytes of the start and of the end of `before` the file holds now.
+    std::optional<Ends> cut{};
+    // A write that kept no copy of the bytes it made (a delete that rewrote lines) leaves `after` empty too, and says
+    // here how many bytes at its start and at its end the file shares with `before`.
+    std::optional<Ends> shared{};
 
-    // The bytes after the write, made from `before` for a cut.
+    // The bytes after the write, made from `before` for a cut; none for a write that kept none.
     QByteArray afterBytes() const;
 };
+
+// How many bytes two runs share at their start; at their end, at most `limit`.
+qsizetype SharedStart(QByteArrayView a, QByteArrayView b);
+qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit);

@@ -305,23 +305,60 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path, c
 FileError WriteThroughTemporary(const QString& temporary, const QString& path,
                                 std::initializer_list<QByteArrayView> pieces, const FileFaults& faults,
                                 const FileAsRead* read) {
-    if (FileError error = AskGuard(path, faults, read))
-        return error;
+    return WriteThroughTemporary(
+        temporary, path,
+        [pieces](const PieceWriter& write) {
+            for (QByteArrayView piece : pieces)
+                write(piece);
+            return FileError();
+        },
+        faults, read);
+}
+
+FileError WriteThroughTemporary(const QString& temporary, const QString& path,
+                                const std::function<FileError(const PieceWriter&)>& produce, const FileFaults& faults,
+                                const FileAsRead* read, const std::function<void(QByteArrayView)>& written) {
     // The temporary file is always a new one: a stale one, or a link planted under its name, is removed (a link
     // itself, never its target), and the exclusive create fails rather than open anything that stands there.
     QFile::remove(temporary);
     QFile file(temporary);
     QString why;
-    if (OpenRegularFile(file, QIODevice::WriteOnly | QIODevice::NewOnly, &why) != OpenOutcome::Opened)
+    // Readable too, so that what was written can be looked at where it lies.
+    if (OpenRegularFile(file, QIODevice::ReadWrite | QIODevice::NewOnly, &why) != OpenOutcome::Opened)
         return FileError::make(FileError::Kind::CannotWrite, path, why.isEmpty() ? temporary : why);
-    const bool written = std::all_of(pieces.begin(), pieces.end(),
-                                     [&](QByteArrayView piece) { return faults.write(file, piece) == piece.size(); });
-    if (!written || !SyncToDisk(file)) {
-        why = file.errorString();
+    const auto giveUp = [&](FileError error) {
         file.close();
         QFile::remove(temporary);
-        return FileError::make(FileError::Kind::CannotWrite, path, why);
+        return error;
+    };
+    bool failed = false;
+    const FileError refused = produce([&](QByteArrayView piece) {
+        failed = failed || faults.write(file, piece) != piece.size();
+        return !failed;
+    });
+    if (failed || !file.flush())
+        return giveUp(FileError::make(FileError::Kind::CannotWrite, path, file.errorString()));
+    if (refused)
+        return giveUp(refused);
+    if (FileError error = AskGuard(path, faults, read))
+        return giveUp(error);
+    if (written) {
+        const qint64 size = file.size();
+        if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+            written(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+            file.unmap(mapped);
+        } else {
+            // A file system that maps no files: read back.
+            if (!file.seek(0))
+                return giveUp(FileError::make(FileError::Kind::CannotWrite, path, file.errorString()));
+            const QByteArray bytes = file.readAll();
+            if (bytes.size() != size)
+                return giveUp(FileError::make(FileError::Kind::CannotWrite, path, file.errorString()));
+            written(bytes);
+        }
     }
+    if (!SyncToDisk(file))
+        return giveUp(FileError::make(FileError::Kind::CannotWrite, path, file.errorString()));
     file.close();
     // The month file stays as it was until the temporary file is complete; then one rename puts it in place.
     if (!faults.replace(temporary, path, &why)) {

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QDateTime;
@@ -86,6 +87,16 @@ FileError WriteThroughTemporary(const QString& temporary, const QString& path, c
 FileError WriteThroughTemporary(const QString& temporary, const QString& path,
                                 std::initializer_list<QByteArrayView> pieces, const FileFaults& faults = NoFileFaults(),
                                 const FileAsRead* read = nullptr);
+// Takes one piece of a file being written; false once a piece could not be written.
+using PieceWriter = std::function<bool(QByteArrayView)>;
+// The same for bytes made as they are written: `produce` hands them to the writer it is given piece by piece, so that
+// a month of megabytes needs no block of its size, and returns what refused them (a piece that could not be written
+// is reported as the write's own failure). Once all are written, `written` (when given) sees the whole file as it
+// is about to be put in place. The write guard is asked only once the bytes are made: a refusal changes nothing.
+FileError WriteThroughTemporary(const QString& temporary, const QString& path,
+                                const std::function<FileError(const PieceWriter&)>& produce,
+                                const FileFaults& faults = NoFileFaults(), const FileAsRead* read = nullptr,
+                                const std::function<void(QByteArrayView)>& written = {});
 
 // Whether anything stands at the path, as a reading sees it, and when it was last written (UTC).
 bool LastWritten(const QString& path, QDateTime* modified);

@@ -237,10 +237,16 @@ bool TrailingNumber(QByteArrayView field, int* value) {
 // QByteArray::append costs several times the copy itself. Given the bytes it is made from (`source`), it copies
 // nothing while what it is given are the runs of them around one cut: a month whose other lines all stand as a
 // delete writes them loses one line, and is written from the bytes read.
+qsizetype CountLineEnds(QByteArrayView bytes);
+
+// The bytes of a month being made: in one block (`out`), or handed to a sink a block at a time, so that a month of
+// megabytes needs no block of its size. With `mayCut`, runs of the source are only noted while there are at most
+// two; if that is all the month made turns out to be (a cut), nothing is written at all.
 class ByteWriter {
 public:
-    ByteWriter(QByteArray& out, qsizetype capacity, QByteArrayView source = {}, bool mayCut = false)
-        : m_out(out), m_capacity(capacity), m_source(source), m_waiting(mayCut) {
+    ByteWriter(QByteArray& out, qsizetype capacity, QByteArrayView source = {}, bool mayCut = false,
+               const std::function<bool(QByteArrayView)>* sink = nullptr)
+        : m_out(out), m_capacity(sink ? SinkBlock : capacity), m_source(source), m_waiting(mayCut), m_sink(sink) {
         if (!m_waiting)
             start();
     }
@@ -256,8 +262,16 @@ public:
             start();
         }
         if (m_size + size > m_out.size()) {
-            m_out.resize(std::max(2 * m_out.size(), m_size + size));
-            m_begin = m_out.data();
+            if (m_sink) {
+                flush();
+                if (size > m_out.size()) {
+                    send(QByteArrayView(data, size)); // a run of the source, as it stands
+                    return;
+                }
+            } else {
+                m_out.resize(std::max(2 * m_out.size(), m_size + size));
+                m_begin = m_out.data();
+            }
         }
         std::memcpy(m_begin + m_size, data, size_t(size));
         m_size += size;
@@ -272,19 +286,39 @@ public:
             start();
         if (m_cut)
             m_out.clear();
-        if (!m_waiting)
+        if (m_waiting)
+            return;
+        if (m_sink) {
+            flush();
+            m_out = QByteArray();
+        } else {
             m_out.truncate(m_size);
+        }
     }
-    // After finish: the bytes put are the source's first `head` and last `tail` bytes, and `out` holds nothing.
+    // After finish: the bytes put are the source's first `head` and last `tail` bytes, and nothing was written.
     const std::optional<std::pair<qsizetype, qsizetype>>& cut() const { return m_cut; }
+    // After finish, unless it was a cut: the line ends written.
+    qsizetype lineEnds() const { return m_sink ? m_lineEnds : CountLineEnds(m_out); }
 
 private:
+    static constexpr qsizetype SinkBlock = 128 * 1024;
+
     void start() {
         m_waiting = false;
         m_out.resize(m_capacity);
         m_begin = m_out.data();
         for (int i = 0; i < m_runCount; ++i)
             put(m_runs[i]);
+    }
+    void flush() {
+        if (m_size > 0)
+            send(QByteArrayView(m_begin, m_size));
+        m_size = 0;
+    }
+    void send(QByteArrayView bytes) {
+        m_lineEnds += CountLineEnds(bytes);
+        // After a piece that could not be written, the rest is only made: the write has failed anyway.
+        m_sinkFailed = m_sinkFailed || !(*m_sink)(bytes);
     }
     bool takeCut() {
         const char* const begin = m_source.data();
@@ -308,6 +342,9 @@ private:
     qsizetype m_size = 0;
     QByteArrayView m_source;
     bool m_waiting;
+    const std::function<bool(QByteArrayView)>* m_sink;
+    bool m_sinkFailed = false;
+    qsizetype m_lineEnds = 0;
     QByteArrayView m_runs[2];
     int m_runCount = 0;
     std::optional<std::pair<qsizetype, qsizetype>> m_cut;
@@ -464,16 +501,8 @@ bool WrittenTrailingField(const char*& at, const char* end, char separator, int*
     return true;
 }
 
-} // namespace
-
-FileError DeleteRecordFromBytesGeneric(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
-    ByteWriter writer(*out, DeleteCapacity(bytes));
-    return DeleteByFields(bytes, 0, 0, position, path, writer, out);
-}
-
-FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out,
-                                DeleteShape* shape) {
-    ByteWriter writer(*out, DeleteCapacity(bytes), bytes, shape != nullptr);
+FileError DeleteThrough(QByteArrayView bytes, int position, const QString& path, ByteWriter& writer, QByteArray* out,
+                        DeleteShape* shape) {
     // Lines in the forms the program writes, "f1","f2","f3","f4","f5", then "12","12","vx" or small numbers and
     // CR LF, are taken with a search for each closing quote instead of the walk through every byte, and those
     // that already stand as a delete writes them (numbers, as a delete wrote the month before) are copied in runs.
@@ -536,11 +565,32 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
         // it, unless a field holds a line end of its own.
         const qsizetype lineEnds =
             shape->cut ? CountLineEnds(bytes.first(shape->head)) + CountLineEnds(bytes.last(shape->tail))
-                       : CountLineEnds(*out);
+                       : writer.lineEnds();
         if (allLines && lineEnds == count - 1)
             shape->plainRecords = int(count - 1);
     }
     return {};
+}
+
+} // namespace
+
+FileError DeleteRecordFromBytesGeneric(QByteArrayView bytes, int position, const QString& path, QByteArray* out) {
+    ByteWriter writer(*out, DeleteCapacity(bytes));
+    return DeleteByFields(bytes, 0, 0, position, path, writer, out);
+}
+
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out,
+                                DeleteShape* shape) {
+    ByteWriter writer(*out, DeleteCapacity(bytes), bytes, shape != nullptr);
+    return DeleteThrough(bytes, position, path, writer, out, shape);
+}
+
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path,
+                                const std::function<bool(QByteArrayView)>& sink, DeleteShape* shape) {
+    QByteArray block;
+    ByteWriter writer(block, 0, bytes, true, &sink);
+    DeleteShape found;
+    return DeleteThrough(bytes, position, path, writer, &block, shape ? shape : &found);
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> PlainRecordLine(QByteArrayView bytes, int records, int position) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -155,6 +156,11 @@ struct DeleteShape {
 };
 FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path, QByteArray* out,
                                 DeleteShape* shape = nullptr);
+// The same, handing the month made to `sink` a block at a time as it is made, so that a month of megabytes needs no
+// second block of its size. A cut hands it nothing: its bytes are the runs that `shape` names. What `sink` refused
+// is not handed again; the result is still that of the whole delete.
+FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path,
+                                const std::function<bool(QByteArrayView)>& sink, DeleteShape* shape);
 // Where the record at `position` stands in a month made by a delete whose shape had `records` plain records: from
 // its line's start to after its line end; none for a position outside. A delete of that record from these bytes
 // cuts exactly these out.

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 FileError InvalidMonthError(const QString& path, const QString& yearText, const QString& monthText) {
@@ -195,32 +197,56 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
     // The program's own files are copied byte for byte, so that bytes which are no valid code page 950 (from
     // another editor, or a file cut in the middle of a character) stay exactly as they were, and no decoding of
     // the whole month is needed.
-    QByteArray bytes;
     DeleteShape shape;
     const std::optional<std::pair<qsizetype, qsizetype>> line =
         m_plain && m_plain->path == path && read.sameContent(m_plain->stamp)
             ? PlainRecordLine(old, m_plain->records, position)
             : std::nullopt;
-    if (line) {
+    if (line)
         shape = {true, line->first, old.size() - line->second, m_plain->records - 1};
-    } else {
-        error = DetectDataFileEncoding(old) == DataFileEncoding::Cp950
-                    ? DeleteRecordFromBytes(old, position, path, &bytes, &shape)
-                    : DeleteFromDecodedText(old, position, path, &bytes);
-        if (error)
-            return error;
-    }
-    // A cut is written as the runs of the bytes read around it; anything else as the bytes made.
-    const QByteArrayView first = shape.cut ? QByteArrayView(old).first(shape.head) : QByteArrayView(bytes);
-    const QByteArrayView second = shape.cut ? QByteArrayView(old).last(shape.tail) : QByteArrayView();
+    // A cut is written as the runs of the bytes read around it; a month whose lines the delete rewrites goes to the
+    // file as it is made, and is stamped where it lies, with no block of its size in memory.
+    const auto produce = [&](const PieceWriter& write) -> FileError {
+        if (!line) {
+            if (DetectDataFileEncoding(old) == DataFileEncoding::Cp950) {
+                if (FileError error = DeleteRecordFromBytes(old, position, path, write, &shape))
+                    return error;
+            } else {
+                QByteArray bytes;
+                if (FileError error = DeleteFromDecodedText(old, position, path, &bytes))
+                    return error;
+                write(bytes);
+            }
+        }
+        if (shape.cut) {
+            write(QByteArrayView(old).first(shape.head));
+            write(QByteArrayView(old).last(shape.tail));
+        }
+        return {};
+    };
+    FileStamp written;
+    FileEdit::Ends shared;
+    const auto look = [&](QByteArrayView bytes) {
+        if (shape.cut)
+            return;
+        written = FileStamp::ofBytes(true, bytes);
+        shared.head = SharedStart(old, bytes);
+        shared.tail = SharedEnd(old, bytes, std::min(old.size(), bytes.size()) - shared.head);
+    };
     const std::optional<FileAsRead> asRead = AsRead(edit);
-    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, {first, second},
-                                                 *m_faults, asRead ? &*asRead : nullptr))
+    if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, produce, *m_faults,
+                                                 asRead ? &*asRead : nullptr, look))
         return failed;
-    const FileStamp written = FileStamp::of(path, first, second);
-    TakeAfter(path, edit, &bytes, &written);
+    if (shape.cut)
+        written = FileStamp::of(path, QByteArrayView(old).first(shape.head), QByteArrayView(old).last(shape.tail));
+    else
+        LastWritten(path, &written.modified);
+    const QByteArray none;
+    TakeAfter(path, edit, &none, &written);
     if (edit && shape.cut)
-        edit->cut = FileEdit::Cut{shape.head, shape.tail};
+        edit->cut = FileEdit::Ends{shape.head, shape.tail};
+    else if (edit)
+        edit->shared = shared;
     if (shape.plainRecords >= 0)
         m_plain = PlainMonth{path, written, shape.plainRecords};
     else

@@ -12,36 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// A block at a time: memcmp goes through a month several times as fast as a loop over its bytes.
-constexpr qsizetype CompareBlock = 4096;
-
-qsizetype SharedStart(QByteArrayView a, QByteArrayView b) {
-    const qsizetype shorter = std::min(a.size(), b.size());
-    qsizetype n = 0;
-    while (n + CompareBlock <= shorter && std::memcmp(a.data() + n, b.data() + n, CompareBlock) == 0)
-        n += CompareBlock;
-    while (n < shorter && a[n] == b[n])
-        ++n;
-    return n;
-}
-
-// At most `limit` bytes.
-qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit) {
-    const char* endA = a.data() + a.size();
-    const char* endB = b.data() + b.size();
-    qsizetype n = 0;
-    while (n + CompareBlock <= limit &&
-           std::memcmp(endA - n - CompareBlock, endB - n - CompareBlock, CompareBlock) == 0)
-        n += CompareBlock;
-    while (n < limit && endA[-n - 1] == endB[-n - 1])
-        ++n;
-    return n;
-}
-
-} // namespace
-
 // Removed with the last copy of the bytes. Not held open: a file that vanished is noticed as such on every system.
 struct KeptBytes::TemporaryFile {
     explicit TemporaryFile(QString path) : path(std::move(path)) {}
@@ -119,11 +89,11 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
     kept = keepThrough ? KeptBytes(middle, *keepThrough) : KeptBytes(middle.toByteArray());
 }
 
-FileChange::FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Cut cut, QString yearText,
+FileChange::FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Ends ends, QString yearText,
                        QString monthText, const FileStamp& stampBefore, const FileStamp& stampAfter,
                        const FileFaults* keepThrough)
     : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)), before(stampBefore),
-      after(stampAfter), head(cut.head), tail(cut.tail) {
+      after(stampAfter), head(ends.head), tail(ends.tail) {
     const QByteArrayView middle = QByteArrayView(bytesBefore).sliced(head, bytesBefore.size() - head - tail);
     kept = keepThrough ? KeptBytes(middle, *keepThrough) : KeptBytes(middle.toByteArray());
 }
@@ -216,11 +186,13 @@ void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdi
                          const QString& monthText) {
     // A middle of megabytes (a first delete in a month) goes from the edit's bytes into its temporary file with no
     // copy in memory on the way.
-    // A delete that cut its line out of the month is kept as that line, with no look through the month for it.
-    FileChange change = edit.cut && edit.before ? FileChange(path, *edit.before, *edit.cut, yearText, monthText,
-                                                             edit.beforeStamp, edit.afterStamp, &m_store.faults())
-                                                : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText,
-                                                             edit.beforeStamp, edit.afterStamp, &m_store.faults());
+    // A delete says what it shares with the month before: a line cut out is kept as that line, with no look through
+    // the month for it, and a month rewritten keeps no copy of its bytes to compare.
+    const std::optional<FileEdit::Ends> ends = edit.cut ? edit.cut : edit.shared;
+    FileChange change = ends && edit.before ? FileChange(path, *edit.before, *ends, yearText, monthText,
+                                                         edit.beforeStamp, edit.afterStamp, &m_store.faults())
+                                            : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText,
+                                                         edit.beforeStamp, edit.afterStamp, &m_store.faults());
     if (!change.changesNothing())
         m_stack.push(new FileStep(name, {std::move(change)}));
 }

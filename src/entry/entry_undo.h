@@ -80,8 +80,9 @@ struct FileChange {
     FileChange(QString path, const std::optional<QByteArray>& bytesBefore, const std::optional<QByteArray>& bytesAfter,
                QString yearText = {}, QString monthText = {}, const FileStamp& stampBefore = {},
                const FileStamp& stampAfter = {}, const FileFaults* keepThrough = nullptr);
-    // A write that only cut a run out of `bytesBefore` (FileEdit::cut), with the stamps it made of both sides.
-    FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Cut cut, QString yearText, QString monthText,
+    // A write that shares `ends` with `bytesBefore` (FileEdit::cut or FileEdit::shared), with the stamps it made of
+    // both sides: the middle of `bytesBefore` between them is all that is kept.
+    FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Ends ends, QString yearText, QString monthText,
                const FileStamp& stampBefore, const FileStamp& stampAfter, const FileFaults* keepThrough);
 
     bool isMonth() const { return !yearText.isEmpty(); }

@@ -1,3 +1,4 @@
+#include "backups.h"
 #include "month_table.h"
 #include "record_store.h"
 #include "settings.h"
@@ -96,6 +97,7 @@ private slots:
     void aDeleteTellsWhetherEachRecordLeftIsALine_data();
     void aDeleteTellsWhetherEachRecordLeftIsALine();
     void deletesOneAfterAnotherCutTheLineOut();
+    void aLargeDeleteStoppedPartWayLeavesTheMonthWhole();
     void writesNeverGoThroughALink_data();
     void writesNeverGoThroughALink();
     void theDeletesTemporaryFileIsAlwaysANewOne_data();
@@ -704,8 +706,18 @@ void RecordStoreTest::deletesOneAfterAnotherCutTheLineOut() {
         month = t.readBytes(MonthName);
         QCOMPARE(month, expected);
         QCOMPARE(edit.cut.has_value(), cut);
-        QCOMPARE(edit.afterBytes(), expected);
         QVERIFY(edit.afterStamp.sameContent(FileStamp::ofBytes(true, expected)));
+        if (cut) {
+            QCOMPARE(edit.afterBytes(), expected);
+            return;
+        }
+        // A month rewritten goes to the file as it is made: the edit keeps no copy, only what it shares with before.
+        const QByteArray before = edit.before.value_or(QByteArray());
+        QVERIFY(edit.shared.has_value());
+        QVERIFY(edit.after.isEmpty());
+        QCOMPARE(edit.shared->head, SharedStart(before, expected));
+        QCOMPARE(edit.shared->tail,
+                 SharedEnd(before, expected, std::min(before.size(), expected.size()) - edit.shared->head));
     };
     deleteAt(5, false); // the quoted form throughout: every line rewritten
     for (const int position : {0, 37, 17, 17, 1, 33})
@@ -728,6 +740,46 @@ void RecordStoreTest::deletesOneAfterAnotherCutTheLineOut() {
     while (!month.isEmpty() && !QTest::currentTestFailed())
         deleteAt(int(month.count('\n')) / 2, true);
     QVERIFY(!t.exists(TempName));
+}
+
+// A month of many blocks goes to its temporary file a block at a time as the delete makes it: a disk that fills up
+// after the first blocks, or a line near the end that no delete may rewrite, leaves the month and the folder as
+// they were, with no day's copy made for a change that never came.
+void RecordStoreTest::aLargeDeleteStoppedPartWayLeavesTheMonthWhole() {
+    // A disk that takes two pieces of a write and half of the third.
+    class FullAfter final : public FileFaults {
+    public:
+        explicit FullAfter(bool full) : m_full(full) {}
+        qint64 write(QFileDevice& file, QByteArrayView bytes) const override {
+            const bool half = m_full && ++writes > 2;
+            return FileFaults::write(file, half ? bytes.first(bytes.size() / 2) : bytes);
+        }
+        mutable int writes = 0;
+
+    private:
+        bool m_full;
+    };
+    QByteArray month;
+    for (int i = 0; i < 20000; ++i)
+        month += RawLine(QByteArray::number(i % 28 + 1), Cp950(u"午餐"_qs));
+    QVERIFY(month.size() > 4 * 128 * 1024);
+    QByteArray stopped = month;
+    stopped.insert(stopped.lastIndexOf('\n', stopped.size() - 200) + 1, RawLine("9", "x", "\"12\",\"12\",\"text\""));
+    for (const bool full : {true, false}) {
+        TestContext t;
+        FullAfter faults(full);
+        Backups backups(t.folder(), [] { return QDate(2026, 12, 22); });
+        faults.setGuard(&backups);
+        RecordStore store(t.folder(), faults);
+        const QByteArray bytes = full ? month : stopped;
+        t.writeBytes(MonthName, bytes);
+        const FileError error = store.DeleteRecordAt(Year, Month, 3);
+        QCOMPARE(error.kind, full ? FileError::Kind::CannotWrite : FileError::Kind::UnknownContent);
+        QVERIFY(!full || faults.writes > 2);
+        QCOMPARE(t.readBytes(MonthName), bytes);
+        QCOMPARE(QDir(t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{MonthName}));
+    }
 }
 
 void RecordStoreTest::writesNeverGoThroughALink_data() {
