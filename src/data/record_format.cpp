@@ -233,15 +233,13 @@ bool TrailingNumber(QByteArrayView field, int* value) {
     return true;
 }
 
-// Appends to a byte array through a pointer: a delete of a large month writes some forty pieces per record, and
-// QByteArray::append costs several times the copy itself. Given the bytes it is made from (`source`), it copies
-// nothing while what it is given are the runs of them around one cut: a month whose other lines all stand as a
-// delete writes them loses one line, and is written from the bytes read.
 qsizetype CountLineEnds(QByteArrayView bytes);
 
-// The bytes of a month being made: in one block (`out`), or handed to a sink a block at a time, so that a month of
-// megabytes needs no block of its size. With `mayCut`, runs of the source are only noted while there are at most
-// two; if that is all the month made turns out to be (a cut), nothing is written at all.
+// Appends to a byte array through a pointer: a delete of a large month writes some forty pieces per record, and
+// QByteArray::append costs several times the copy itself. With a sink, the array is a block that is handed to the
+// sink whenever it is full, so that a month of megabytes needs no block of its size. Given the bytes it is made from
+// (`source`) and `mayCut`, it copies nothing while what it is given are the runs of them around one cut: a month
+// whose other lines all stand as a delete writes them loses one line, and is written from the bytes read.
 class ByteWriter {
 public:
     ByteWriter(QByteArray& out, qsizetype capacity, QByteArrayView source = {}, bool mayCut = false,
