@@ -499,6 +499,40 @@ bool WrittenTrailingField(const char*& at, const char* end, char separator, int*
     return true;
 }
 
+// The end of fields 1 to 5 of a line that starts with them exactly as the program writes them, "f1","f2","f3",
+// "f4","f5", each found by a look for its closing quote: the place after the comma that follows field 5, or null for
+// a line in any other form. `fields` (when given) receives the first four, as a field reader reads them.
+const char* WrittenFieldsEnd(const char* line, const char* end, std::array<QByteArrayView, 4>* fields) {
+    if (line == end || *line != '"')
+        return nullptr;
+    const char* at = line + 1;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const char* close = FindQuote(at, end);
+        if (close == nullptr || end - close < 3 || close[1] != ',' || (i < 4 && close[2] != '"'))
+            return nullptr;
+        if (fields && i < 4)
+            (*fields)[i] = QByteArrayView(at, close);
+        at = close + (i == 4 ? 2 : 3);
+    }
+    return at;
+}
+
+// The end of such a line from `at`, just after field 5: fields 6 to 8 as the program writes them ("12","12","vx" or
+// small numbers) and CR LF; null for any other form. `numbers` and `asWritten` as WrittenTrailingField sets them.
+const char* WrittenLineEnd(const char* at, const char* end, int (&numbers)[3], bool& asWritten) {
+    if (end - at >= 9 && std::memcmp(at, "12,12,0\r\n", 9) == 0)
+        return at + 9;
+    if (end - at >= 16 && std::memcmp(at, "\"12\",\"12\",\"vx\"\r\n", 16) == 0) {
+        asWritten = false;
+        return at + 16;
+    }
+    if (!WrittenTrailingField(at, end, ',', &numbers[0], asWritten) ||
+        !WrittenTrailingField(at, end, ',', &numbers[1], asWritten) ||
+        !WrittenTrailingField(at, end, '\r', &numbers[2], asWritten) || at == end || *at != '\n')
+        return nullptr;
+    return at + 1;
+}
+
 FileError DeleteThrough(QByteArrayView bytes, int position, const QString& path, ByteWriter& writer, QByteArray* out,
                         DeleteShape* shape) {
     // Lines in the forms the program writes, "f1","f2","f3","f4","f5", then "12","12","vx" or small numbers and
@@ -511,32 +545,12 @@ FileError DeleteThrough(QByteArrayView bytes, int position, const QString& path,
     const char* line = begin;
     const char* copied = begin; // where the run of lines not yet written begins
     qsizetype count = 0;
-    while (line != end && *line == '"') {
-        const char* at = line + 1;
-        bool written = true;
-        for (int i = 0; i < 5 && written; ++i) {
-            const char* close = FindQuote(at, end);
-            written = close != nullptr && end - close >= 3 && close[1] == ',' && (i == 4 || close[2] == '"');
-            if (written)
-                at = close + (i == 4 ? 2 : 3);
-        }
-        if (!written)
-            break;
-        const char* const fieldsEnd = at; // after the comma that follows field 5
+    while (const char* const fieldsEnd = WrittenFieldsEnd(line, end, nullptr)) {
         int numbers[3] = {12, 12, 0};
         bool asWritten = true;
-        if (end - at >= 9 && std::memcmp(at, "12,12,0\r\n", 9) == 0) {
-            at += 9;
-        } else if (end - at >= 16 && std::memcmp(at, "\"12\",\"12\",\"vx\"\r\n", 16) == 0) {
-            at += 16;
-            asWritten = false;
-        } else if (!WrittenTrailingField(at, end, ',', &numbers[0], asWritten) ||
-                   !WrittenTrailingField(at, end, ',', &numbers[1], asWritten) ||
-                   !WrittenTrailingField(at, end, '\r', &numbers[2], asWritten) || at == end || *at != '\n') {
+        const char* const at = WrittenLineEnd(fieldsEnd, end, numbers, asWritten);
+        if (at == nullptr)
             break;
-        } else {
-            ++at;
-        }
         const bool deleted = count++ == position;
         if (deleted || !asWritten) {
             writer.put(copied, line - copied);
@@ -589,6 +603,27 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
     ByteWriter writer(block, 0, bytes, true, &sink);
     DeleteShape found;
     return DeleteThrough(bytes, position, path, writer, &block, shape ? shape : &found);
+}
+
+void ForEachRecordView(QByteArrayView bytes,
+                       const std::function<void(const std::array<QByteArrayView, 4>&)>& onRecord) {
+    // As the delete reads them: each line taken by the look ends with its CR LF and holds eight fields, so that the
+    // walk starts after it in the state it would be in had it read every line.
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* line = begin;
+    std::array<QByteArrayView, 4> fields;
+    while (const char* const fieldsEnd = WrittenFieldsEnd(line, end, &fields)) {
+        int numbers[3];
+        bool asWritten = true;
+        const char* const next = WrittenLineEnd(fieldsEnd, end, numbers, asWritten);
+        if (next == nullptr)
+            break;
+        onRecord(fields);
+        line = next;
+    }
+    ByteFieldReader reader(bytes.sliced(line - begin));
+    WalkRecords<4>(reader, std::identity(), onRecord);
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> PlainRecordLine(QByteArrayView bytes, int records, int position) {

@@ -161,6 +161,10 @@ FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QStrin
 // is not handed again; the result is still that of the whole delete.
 FileError DeleteRecordFromBytes(QByteArrayView bytes, int position, const QString& path,
                                 const std::function<bool(QByteArrayView)>& sink, DeleteShape* shape);
+// The records of a month in code page 950 with their first four fields, as views into `bytes`, exactly as WalkRecords
+// over a ByteFieldReader gives them; lines in the forms the program writes are taken by a look for each closing
+// quote instead of a walk through every byte, and the walk takes over at the first line in any other form.
+void ForEachRecordView(QByteArrayView bytes, const std::function<void(const std::array<QByteArrayView, 4>&)>& onRecord);
 // Where the record at `position` stands in a month made by a delete whose shape had `records` plain records: from
 // its line's start to after its line end; none for a position outside. A delete of that record from these bytes
 // cuts exactly these out.

@@ -191,8 +191,7 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
         // The category and the amount as views into the file: no string is made for a record. The program's own
         // files are walked in their bytes, in one pass; a file saved in another encoding is decoded whole first.
         if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
-            ByteFieldReader reader(bytes);
-            WalkRecords<4>(reader, std::identity(), [&](std::array<QByteArrayView, 4>&& fields) {
+            ForEachRecordView(bytes, [&](const std::array<QByteArrayView, 4>& fields) {
                 ++recordsRead;
                 if (const int name = byteNames.find(fields[1]); name >= 0)
                     add(name, AmountFromBytes(fields[3]));

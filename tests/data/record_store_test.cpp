@@ -552,6 +552,11 @@ void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives_data() {
     QTest::newRow("quoted trailing fields, last") << quoted << 2;
     QTest::newRow("numbers, first") << numbers << 0;
     QTest::newRow("numbers, last") << numbers << 1;
+    // Many blocks of the writer: a run of lines in the delete's form longer than a block, then lines rewritten (a
+    // field over a line end keeps it from being plain, so that no delete of every record follows).
+    QByteArray many = numbers.repeated(2000) + quoted.repeated(2000);
+    many.insert(many.indexOf('\n', many.size() / 3) + 1, RawLine("8", "a\r\nb"));
+    QTest::newRow("blocks, a run then rewritten lines") << many << 2500;
     for (int position : {0, 2, 3, 4, 6})
         QTest::newRow(qPrintable(QStringLiteral("both forms mixed, record %1").arg(position))) << mixed << position;
     QTest::newRow("the only record") << RawLine("1", lunch) << 0;
@@ -624,18 +629,46 @@ void RecordStoreTest::deleteOfWrittenLinesGivesWhatTheFieldWalkGives() {
     QCOMPARE(error.message, expected.message);
     QCOMPARE(fast, walked);
 
-    // Asked for the shape of what it made, the delete makes the same month, as a cut of the bytes where it is one.
+    // The records that the same look reads for the summary are those of the walk, field for field.
+    QByteArrayList looked, read;
+    ForEachRecordView(bytes, [&](const std::array<QByteArrayView, 4>& fields) {
+        for (QByteArrayView field : fields)
+            looked.append(field.toByteArray());
+    });
+    ByteFieldReader reader(bytes);
+    WalkRecords<4>(reader, std::identity(), [&](std::array<QByteArrayView, 4>&& fields) {
+        for (QByteArrayView field : fields)
+            read.append(field.toByteArray());
+    });
+    QCOMPARE(looked, read);
+
+    // Asked for the shape of what it made, the delete makes the same month, as a cut of the bytes where it is one;
+    // so it does when it hands the month to a sink a block at a time.
     QByteArray shaped = "left over";
     DeleteShape shape;
     QCOMPARE(int(DeleteRecordFromBytes(bytes, position, path, &shaped, &shape).kind), int(expected.kind));
+    QByteArray sunk;
+    DeleteShape sunkShape;
+    const auto sink = [&](QByteArrayView piece) {
+        sunk += piece;
+        return true;
+    };
+    QCOMPARE(int(DeleteRecordFromBytes(bytes, position, path, sink, &sunkShape).kind), int(expected.kind));
     if (expected)
         return;
+    QCOMPARE(sunkShape.cut, shape.cut);
+    QCOMPARE(sunkShape.plainRecords, shape.plainRecords);
     if (shape.cut) {
         QVERIFY(shaped.isEmpty());
+        QVERIFY(sunk.isEmpty());
         QVERIFY(shape.head + shape.tail <= bytes.size());
+        QCOMPARE(sunkShape.head, shape.head);
+        QCOMPARE(sunkShape.tail, shape.tail);
         shaped = bytes.first(shape.head) + bytes.last(shape.tail);
+        sunk = shaped;
     }
     QCOMPARE(shaped, walked);
+    QCOMPARE(sunk, walked);
     // Where it calls each record left a line of its own, a delete of any of them cuts out exactly that line.
     for (int record = 0; record < shape.plainRecords; ++record) {
         const auto line = PlainRecordLine(walked, shape.plainRecords, record);
