@@ -76,3 +76,8 @@ qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit) {
         ++n;
     return n;
 }
+
+FileEdit::Ends SharedEnds(QByteArrayView before, QByteArrayView after) {
+    const qsizetype head = SharedStart(before, after);
+    return {head, SharedEnd(before, after, std::min(before.size(), after.size()) - head)};
+}

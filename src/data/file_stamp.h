@@ -59,3 +59,6 @@ struct FileEdit {
 // How many bytes two runs share at their start; at their end, at most `limit`.
 qsizetype SharedStart(QByteArrayView a, QByteArrayView b);
 qsizetype SharedEnd(QByteArrayView a, QByteArrayView b, qsizetype limit);
+// Both for a file's bytes before and after a write. The end is sought only in what the start left: a line added
+// beside one just like it is one line.
+FileEdit::Ends SharedEnds(QByteArrayView before, QByteArrayView after);

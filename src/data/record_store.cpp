@@ -4,8 +4,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 namespace {
 
 FileError InvalidMonthError(const QString& path, const QString& yearText, const QString& monthText) {
@@ -230,8 +228,7 @@ FileError RecordStore::DeleteRecordAt(const QString& yearText, const QString& mo
         if (shape.cut)
             return;
         written = FileStamp::ofBytes(true, bytes);
-        shared.head = SharedStart(old, bytes);
-        shared.tail = SharedEnd(old, bytes, std::min(old.size(), bytes.size()) - shared.head);
+        shared = SharedEnds(old, bytes);
     };
     const std::optional<FileAsRead> asRead = AsRead(edit);
     if (FileError failed = WriteThroughTemporary(temporaryMonthFilePath(yearText, monthText), path, produce, *m_faults,

@@ -82,9 +82,9 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
     // A write has stamped what it read and wrote: a month of 100,000 records is not hashed twice more for it.
     before = stampBefore.taken ? stampBefore : FileStamp::ofBytes(bytesBefore.has_value(), from);
     after = stampAfter.taken ? stampAfter : FileStamp::ofBytes(bytesAfter.has_value(), to);
-    head = SharedStart(from, to);
-    // The end shared is sought only in what the start left: a line added beside one just like it is one line.
-    tail = SharedEnd(from, to, std::min(from.size(), to.size()) - head);
+    const FileEdit::Ends ends = SharedEnds(from, to);
+    head = ends.head;
+    tail = ends.tail;
     const QByteArrayView middle = from.sliced(head, from.size() - head - tail);
     kept = keepThrough ? KeptBytes(middle, *keepThrough) : KeptBytes(middle.toByteArray());
 }
