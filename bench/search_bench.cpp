@@ -39,6 +39,10 @@ void BenchSearch(BenchReport& report, int years, int recordsPerMonth) {
     };
     SearchCriteria text;
     text.text = QStringLiteral("停車");
+    SearchCriteria place;
+    place.text = QStringLiteral("臺北");
+    SearchCriteria number;
+    number.text = QStringLiteral("499");
     SearchCriteria remark;
     remark.text = QStringLiteral("ｕｂｅｒ");
     remark.field = SearchCriteria::TextField::Content;
@@ -51,6 +55,8 @@ void BenchSearch(BenchReport& report, int years, int recordsPerMonth) {
     combined.fromMonth = MonthKey(YearText(lastYear), MonthText(1));
     SearchCriteria everything;
     const QList<Case> cases = {{QStringLiteral("text in any field (停車)"), text},
+                               {QStringLiteral("text in any field, 臺 folded (臺北)"), place},
+                               {QStringLiteral("digits in any field, amounts too (499)"), number},
                                {QStringLiteral("full-width text in the description (ｕｂｅｒ)"), remark},
                                {QStringLiteral("amount ≥ 5000"), amount},
                                {QStringLiteral("text, category, amount, this year"), combined},

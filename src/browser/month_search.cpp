@@ -20,21 +20,30 @@ char16_t FoldChar(char16_t c) {
         c = char16_t(c - 0xFEE0);
         return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     }
-    if (c == 0x3000)
+    switch (c) {
+    case 0x3000:
         return u' ';
+    // Two forms of one word to every reader here; both become the everyday form.
+    case u'臺':
+        return u'台';
+    case u'裏':
+        return u'裡';
+    default:
+        break;
+    }
     if (QChar::isSurrogate(c))
         return c;
     return char16_t(QChar::toCaseFolded(char32_t(c)));
 }
 
-// Whether the folded needle occurs in the text, folding the text as it goes: no copy per field.
-bool ContainsFolded(QStringView text, QStringView needle) {
+// Whether the folded needle occurs in the text, folding the text as it goes: no copy per field. The text is
+// UTF-16, or bytes below 80 (ASCII, the same in code page 950).
+template <typename Unit> bool ContainsFolded(const Unit* hay, qsizetype size, QStringView needle) {
     const qsizetype n = needle.size();
     if (n == 0)
         return true;
-    const auto* hay = reinterpret_cast<const char16_t*>(text.data());
     const auto* want = reinterpret_cast<const char16_t*>(needle.data());
-    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+    for (qsizetype i = 0; i + n <= size; ++i) {
         if (FoldChar(hay[i]) != want[0])
             continue;
         qsizetype k = 1;
@@ -44,6 +53,14 @@ bool ContainsFolded(QStringView text, QStringView needle) {
             return true;
     }
     return false;
+}
+
+bool ContainsFolded(QStringView text, QStringView needle) {
+    return ContainsFolded(reinterpret_cast<const char16_t*>(text.data()), text.size(), needle);
+}
+
+bool IsAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return std::uint8_t(b) < 0x80; });
 }
 
 // Most amounts are whole numbers of a few digits: read those straight from the field, exactly as NumberFromText
@@ -175,17 +192,26 @@ void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
                     return;
                 QString content, remark;
                 if (byText) {
-                    bool found = false;
-                    if (field == Field::Any || field == Field::Category)
-                        found = ContainsFolded(category, m_needle);
-                    if (!found && (field == Field::Any || field == Field::Content)) {
-                        content = textOf(f[2]);
-                        found = ContainsFolded(content, m_needle);
-                    }
-                    if (!found && (field == Field::Any || field == Field::Remark)) {
-                        remark = textOf(f[4]);
-                        found = ContainsFolded(remark, m_needle);
-                    }
+                    // A field of ASCII alone (most amounts) is searched in its bytes, with nothing decoded; any
+                    // other is decoded once, for the hit too.
+                    const auto holdsNeedle = [&](auto view, QString& text) {
+                        if constexpr (std::is_same_v<decltype(view), QByteArrayView>) {
+                            if (IsAscii(view))
+                                return ContainsFolded(reinterpret_cast<const std::uint8_t*>(view.data()), view.size(),
+                                                      m_needle);
+                        }
+                        text = textOf(view);
+                        return ContainsFolded(text, m_needle);
+                    };
+                    const auto amountHoldsNeedle = [&] {
+                        return amount.isNull() ? holdsNeedle(f[3], amount) : ContainsFolded(amount, m_needle);
+                    };
+                    const bool any = field == Field::Any;
+                    // Every field of the record but the day, which the span of months stands for.
+                    const bool found = ((any || field == Field::Category) && ContainsFolded(category, m_needle)) ||
+                                       ((any || field == Field::Content) && holdsNeedle(f[2], content)) ||
+                                       (any && amountHoldsNeedle()) ||
+                                       ((any || field == Field::Remark) && holdsNeedle(f[4], remark));
                     if (!found)
                         return;
                 }
@@ -208,15 +234,21 @@ void MonthSearch::searchBytes(const MonthEntry& entry, QByteArrayView bytes) {
             });
     };
 
+    // Whether text that the search read, to compare it or to show it, could not be decoded: such a month is named
+    // under the result, since its boxes may stand for what was searched. A file in another encoding is decoded whole.
+    bool undecodable = false;
     if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
         FieldTextCache cache;
         ByteFieldReader reader(bytes);
         walk(reader, [&cache](QByteArrayView f) { return cache.get(f); });
+        undecodable = cache.undecodable();
     } else {
-        const QString text = DecodeDataFile(bytes);
+        const QString text = DecodeDataFile(bytes, &undecodable);
         FieldReader reader(text);
         walk(reader, [](QStringView f) { return f.toString(); });
     }
+    if (undecodable && !m_categoriesOnly)
+        m_result.undecodable.append(entry.entry);
 }
 
 QString SearchMonthCell(const SearchHit& hit) {
@@ -308,5 +340,8 @@ QString SearchSummary(const SearchResult& result) {
     QString text = QStringLiteral("共 %1 筆，合計 %2").arg(result.hits.size()).arg(result.total);
     if (!result.unreadable.isEmpty())
         text += QStringLiteral("；無法讀取：%1").arg(result.unreadable.join(QStringLiteral("、")));
+    if (!result.undecodable.isEmpty())
+        text += QStringLiteral("；有些文字無法讀取，顯示為「%1」：%2")
+                    .arg(QChar(QChar::ReplacementCharacter), result.undecodable.join(QStringLiteral("、")));
     return text;
 }

@@ -15,14 +15,15 @@
 // only store, so there is nothing to keep in step.
 
 // Text as the search compares it: full-width letters, digits and signs as their half-width forms, the ideographic
-// space as a space, and every letter in one case.
+// space as a space, every letter in one case, and 臺 as 台, 裏 as 裡 (one word each to every reader here).
 QString FoldForSearch(QStringView text);
 
 // A month as a number that orders months: year * 12 + month - 1. Nothing for texts that name no month.
 std::optional<int> MonthKey(const QString& yearText, const QString& monthText);
 
 struct SearchCriteria {
-    // Where the text must occur.
+    // Where the text must occur. Any: the category, the content, the amount as written and the remark; not the
+    // day, for which the span of months stands (a "12" would otherwise find every twelfth of every month).
     enum class TextField { Any, Category, Content, Remark };
 
     QString text; // folded before comparing; empty matches every record
@@ -48,6 +49,7 @@ struct SearchResult {
     QList<SearchHit> hits;
     QString total = QStringLiteral("0"); // the running total of the last hit
     QStringList unreadable;              // the entries ("2013年3月份支出記錄") of files that could not be read
+    QStringList undecodable;             // the entries of files in which text the search read could not be decoded
     QStringList categories;              // gatherCategoriesOnly: every category of the files, as they first occur
 };
 
@@ -92,5 +94,6 @@ QString SearchExportText(const SearchResult& result);
 // The same cells as an HTML table beside the text: the amount and the running total number cells.
 QString SearchExportHtml(const SearchResult& result);
 
-// "共 3 筆，合計 150", and the files that could not be read.
+// "共 3 筆，合計 150", the files that could not be read, and those in which text the search read could not be
+// decoded.
 QString SearchSummary(const SearchResult& result);

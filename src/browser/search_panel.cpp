@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,6 +79,7 @@ void SearchPanel::buildControls() {
     搜尋欄位 = Make<QComboBox>(this, QStringLiteral("搜尋欄位"), TwipsRect(4680, 360, 1500, 315));
     搜尋欄位->addItems(
         {QStringLiteral("全部欄位"), QStringLiteral("類別"), QStringLiteral("開支內容"), QStringLiteral("備註")});
+    搜尋欄位->setToolTip(QStringLiteral("全部欄位：類別、開支內容、金額與備註"));
 
     labelled(QStringLiteral("類別"), TwipsRect(120, 780, 960, 315));
     搜尋類別 = Make<QComboBox>(this, QStringLiteral("搜尋類別"), TwipsRect(1080, 780, 2040, 315));
@@ -149,7 +151,7 @@ void SearchPanel::buildControls() {
         // A search cut short leaves the last finished result as it was.
         m_slices.stop();
         m_search.reset();
-        搜尋摘要->setText(搜尋結果->count() > 0 ? SearchSummary(m_result) : QString());
+        showSummary(搜尋結果->count() > 0 ? SearchSummary(m_result) : QString());
         開始搜尋->setEnabled(true);
         hide();
     });
@@ -157,12 +159,27 @@ void SearchPanel::buildControls() {
 
 void SearchPanel::resizeEvent(QResizeEvent* event) {
     FrameBox::resizeEvent(event);
+    layOutResult();
+}
+
+void SearchPanel::layOutResult() {
     const QRect list = TwipsRect(120, 1620, 9135, 0);
-    const int summaryHeight = TwipsSize(0, 480).height();
-    搜尋結果->setGeometry(list.left(), list.top(), width() - 2 * list.left(),
-                          height() - list.top() - summaryHeight - list.left());
-    搜尋摘要->setGeometry(list.left(), height() - summaryHeight - list.left() / 2, width() - 2 * list.left(),
-                          summaryHeight);
+    const int margin = list.left();
+    const int width = this->width() - 2 * margin;
+    const int room = height() - list.top() - margin;
+    // The summary takes the lines its text needs (many months may be named), from two up to a third of the room;
+    // the list keeps the rest. A text longer still can be read whole in its tip.
+    const int least = TwipsSize(0, 480).height();
+    const int needed = 搜尋摘要->heightForWidth(width);
+    const int summaryHeight = std::clamp(needed, least, std::max(least, room / 3));
+    搜尋摘要->setToolTip(needed > summaryHeight ? 搜尋摘要->text() : QString());
+    搜尋結果->setGeometry(margin, list.top(), width, room - summaryHeight);
+    搜尋摘要->setGeometry(margin, height() - summaryHeight - margin / 2, width, summaryHeight);
+}
+
+void SearchPanel::showSummary(const QString& text) {
+    搜尋摘要->setText(text);
+    layOutResult();
 }
 
 QList<MonthEntry> SearchPanel::monthFiles() const {
@@ -235,7 +252,7 @@ void SearchPanel::搜尋_Click() {
     m_search = std::make_unique<MonthSearch>(m_store, monthFiles(), std::move(criteria));
     開始搜尋->setEnabled(false);
     開啟->setEnabled(false);
-    搜尋摘要->setText(QStringLiteral("搜尋中…"));
+    showSummary(QStringLiteral("搜尋中…"));
     m_slices.start();
 }
 
@@ -277,7 +294,7 @@ void SearchPanel::runSlice() {
 void SearchPanel::showResult() {
     搜尋結果->clear();
     搜尋結果->addItems(SearchLines(m_result));
-    搜尋摘要->setText(SearchSummary(m_result));
+    showSummary(SearchSummary(m_result));
     開啟->setEnabled(false);
 }
 

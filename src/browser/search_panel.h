@@ -46,6 +46,8 @@ private:
     void 開啟_Click();
     void runSlice();
     void showResult();
+    void showSummary(const QString& text);
+    void layOutResult();
     void fillSpan();
     QList<MonthEntry> monthFiles() const;
 

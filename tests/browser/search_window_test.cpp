@@ -33,11 +33,11 @@ QString MonthText(const QList<Line>& lines) {
 // Three years of a household, over two year ends; June 2025 saved in UTF-8 by another editor.
 void WriteHousehold(TestContext& test) {
     test.writeBytes(u"2024年11月份支出記錄.txt"_qs,
-                    Cp950(MonthText({{u"3日"_qs, u"交通"_qs, u"停車費"_qs, u"60"_qs, u""_qs},
+                    Cp950(MonthText({{u"3日"_qs, u"交通"_qs, u"停車費"_qs, u"60"_qs, u"臺北車站"_qs},
                                      {u"9日"_qs, u"通訊"_qs, u"手機月租"_qs, u"499"_qs, u"中華電信"_qs}})));
     test.writeBytes(u"2024年12月份支出記錄.txt"_qs,
                     Cp950(MonthText({{u"1日"_qs, u"家電"_qs, u"冰箱"_qs, u"25800"_qs, u"年終換新"_qs},
-                                     {u"20日"_qs, u"交通"_qs, u"Uber 機場"_qs, u"850"_qs, u""_qs}})));
+                                     {u"20日"_qs, u"交通"_qs, u"Uber 機場"_qs, u"850"_qs, u"台北"_qs}})));
     test.writeBytes(u"2025年1月份支出記錄.txt"_qs,
                     Cp950(MonthText({{u"2日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, u"停車場旁"_qs},
                                      {u"5日"_qs, u"交通"_qs, u"ＵＢＥＲ"_qs, u"300"_qs, u""_qs},
@@ -61,6 +61,8 @@ private slots:
     void listsAlignedLinesWithTheirMonth();
     void offersTheCategoriesThatOccur();
     void namesAFileThatCannotBeRead();
+    void namesAMonthWhoseTextCannotBeDecoded();
+    void aLongSummaryShowsWhole();
     void opensTheMonthOfAResultWithItsLineSelected();
     void aResultWhoseFileWentLeavesNoSelectionBehind();
     void copiesTheResult();
@@ -146,6 +148,20 @@ void SearchWindowTest::findsRecordsOfEveryMonth_data() {
     QTest::newRow("full-width text finds half-width")
         << u"Ｕｂｅｒ　"_qs << 0 << QString() << QString() << QString() << QStringList()
         << QStringList{u"2024年12月 20日 850"_qs, u"2025年6月 15日 5000"_qs} << u"共 2 筆，合計 5850"_qs;
+    QTest::newRow("台 finds 臺") << u"台北"_qs << 0 << QString() << QString() << QString() << QStringList()
+                                 << QStringList{u"2024年11月 3日 60"_qs, u"2024年12月 20日 850"_qs}
+                                 << u"共 2 筆，合計 910"_qs;
+    QTest::newRow("臺 finds 台, in the remark")
+        << u"臺北"_qs << 3 << QString() << QString() << QString() << QStringList()
+        << QStringList{u"2024年11月 3日 60"_qs, u"2024年12月 20日 850"_qs} << u"共 2 筆，合計 910"_qs;
+    QTest::newRow("every field holds the amount, also in a UTF-8 file")
+        << u"99"_qs << 0 << QString() << QString() << QString() << QStringList()
+        << QStringList{u"2024年11月 9日 499"_qs, u"2025年6月 7日 599"_qs} << u"共 2 筆，合計 1098"_qs;
+    QTest::newRow("an amount in full-width digits")
+        << u"４９９"_qs << 0 << QString() << QString() << QString() << QStringList()
+        << QStringList{u"2024年11月 9日 499"_qs} << u"共 1 筆，合計 499"_qs;
+    QTest::newRow("the description holds no amount") << u"499"_qs << 2 << QString() << QString() << QString()
+                                                     << QStringList() << QStringList() << u"共 0 筆，合計 0"_qs;
     QTest::newRow("category alone, also in a UTF-8 file")
         << QString() << 0 << u"通訊"_qs << QString() << QString() << QStringList()
         << QStringList{u"2024年11月 9日 499"_qs, u"2025年6月 7日 599"_qs} << u"共 2 筆，合計 1098"_qs;
@@ -252,6 +268,57 @@ void SearchWindowTest::namesAFileThatCannotBeRead() {
     QCOMPARE(child<QLabel>(u"搜尋摘要"_qs)->text(), u"共 6 筆，合計 32808；無法讀取：2025年1月份支出記錄"_qs);
     QCOMPARE(child<QListWidget>(u"搜尋結果"_qs)->count(), 7);
 #endif
+}
+
+void SearchWindowTest::namesAMonthWhoseTextCannotBeDecoded() {
+    // A3 FE is no character of code page 950; the second record of the month holds it.
+    m_test->writeBytes(u"2025年1月份支出記錄.txt"_qs,
+                       Cp950(MonthText({{u"2日"_qs, u"餐費"_qs, u"午餐"_qs, u"120"_qs, u"停車場旁"_qs}})) +
+                           Cp950(u"\"5日\",\"交通\",\"停車"_qs) + "\xA3\xFE" +
+                           Cp950(u"\",\"300\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs));
+    open();
+    typeText(child<QLineEdit>(u"搜尋文字"_qs), u"停車"_qs);
+    QVERIFY(search());
+    QVERIFY(m_test->messages().asked.isEmpty());
+    const QStringList lines = resultLines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[3].startsWith(u"2025年1月 5日 交通 停車\uFFFD"_qs), qPrintable(lines[3]));
+    QCOMPARE(child<QLabel>(u"搜尋摘要"_qs)->text(),
+             u"共 3 筆，合計 480；有些文字無法讀取，顯示為「\uFFFD」：2025年1月份支出記錄"_qs);
+}
+
+void SearchWindowTest::aLongSummaryShowsWhole() {
+    // Two years of months, every second one with text that cannot be decoded: twelve names under the result.
+    for (int year = 2022; year <= 2023; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            QByteArray bytes = Cp950(MonthText({{u"5日"_qs, u"交通"_qs, u"停車"_qs, u"30"_qs, u""_qs}}));
+            if (month % 2 == 0)
+                bytes.replace(Cp950(u"停車"_qs), Cp950(u"停車"_qs) + "\xA3\xFE");
+            m_test->writeBytes(QStringLiteral("%1年%2月份支出記錄.txt").arg(year).arg(month), bytes);
+        }
+    }
+    open();
+    typeText(child<QLineEdit>(u"搜尋文字"_qs), u"停車"_qs);
+    QVERIFY(search());
+    auto* summary = child<QLabel>(u"搜尋摘要"_qs);
+    QVERIFY2(summary->text().endsWith(u"2023年10月份支出記錄、2023年12月份支出記錄"_qs), qPrintable(summary->text()));
+    QVERIFY2(
+        summary->height() >= summary->heightForWidth(summary->width()),
+        qPrintable(QStringLiteral("%1 < %2").arg(summary->height()).arg(summary->heightForWidth(summary->width()))));
+    // The list gives up the room, and still shows lines.
+    auto* list = child<QListWidget>(u"搜尋結果"_qs);
+    QVERIFY(list->geometry().bottom() < summary->geometry().top());
+    QVERIFY(list->height() > 10 * list->sizeHintForRow(0));
+
+    // A short summary again takes its usual place.
+    const int usual = list->height();
+    // (The remarks alone: the boxes stand in descriptions.)
+    child<QLineEdit>(u"搜尋文字"_qs)->clear();
+    typeText(child<QLineEdit>(u"搜尋文字"_qs), u"中華電信"_qs);
+    child<QComboBox>(u"搜尋欄位"_qs)->setCurrentIndex(3);
+    QVERIFY(search());
+    QCOMPARE(summary->text(), u"共 1 筆，合計 499"_qs);
+    QVERIFY(list->height() > usual);
 }
 
 void SearchWindowTest::opensTheMonthOfAResultWithItsLineSelected() {
