@@ -80,6 +80,19 @@ std::optional<QString> Amount(QStringView text, bool commasAllowed) {
     return amount;
 }
 
+const QStringView Statuses[] = {u"開立", u"作廢", u"註銷"};
+
+// A status that a cut shortened: the start of one of the platform's words, not the word.
+bool CutStatus(QStringView status) {
+    const QString s = Plain(status);
+    if (s.isEmpty())
+        return false;
+    for (const QStringView word : Statuses)
+        if (word.startsWith(s) && word != s)
+            return true;
+    return false;
+}
+
 bool IsVoided(QStringView status) {
     const QString s = Plain(status);
     return s.contains(u"作廢") || s.contains(u"註銷");
@@ -186,6 +199,7 @@ EInvoiceFile ReadCarrierFile(const QList<Line>& lines) {
     Collector collector;
     EInvoiceItem* lastItem = nullptr; // the item that a following text line continues
     int cutLine = 0;
+    int closedLines = 0, openLines = 0; // record lines with and without a separator at their end
     for (const Line& line : lines) {
         const Kind kind = KindOf(line.text);
         if (kind == Kind::Blank) {
@@ -214,6 +228,19 @@ EInvoiceFile ReadCarrierFile(const QList<Line>& lines) {
         const QChar separator = trimmed[1];
         const QStringList f = SplitCarrierLine(trimmed, separator);
         const qsizetype n = f.size();
+        // A last line without its line end may still read as a record when the cut fell inside its last field:
+        // the half of a character that became a replacement character, a status word cut short, or the separator
+        // missing where every line before closed with one.
+        if (!line.ended) {
+            const bool open = !trimmed.endsWith(separator);
+            if (line.text.contains(QChar::ReplacementCharacter) ||
+                (kind == Kind::Invoice && n >= 9 && CutStatus(f[n - 1])) ||
+                (open && closedLines > 0 && openLines == 0)) {
+                cutLine = line.number;
+                break;
+            }
+        }
+        (trimmed.endsWith(separator) ? closedLines : openLines) += 1;
         // A download cut short ends in the middle of its last line: what is before it stays.
         const auto bad = [&](const QString& reason) -> std::optional<EInvoiceFile> {
             if (!line.ended) {
@@ -374,6 +401,12 @@ EInvoiceFile ReadDetailFile(const QList<Line>& lines, qsizetype titleAt) {
             f.remove(c.itemName + 1, extra);
         }
         const QString number = f.size() > c.number ? InvoiceNumber(f[c.number]) : QString();
+        // A last line without its line end that lacks fields, or holds half a character, is a download cut short.
+        if (!line.ended && at + 1 == lines.size() && collector.record() &&
+            (f.size() < c.count || line.text.contains(QChar::ReplacementCharacter))) {
+            cutLine = line.number;
+            break;
+        }
         if (f.size() < needed || number.isEmpty()) {
             // A last line of several fields without its line end is a data line that a download cut short.
             if (!line.ended && at + 1 == lines.size() && f.size() > 1 && collector.record()) {

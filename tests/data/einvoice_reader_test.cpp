@@ -158,6 +158,28 @@ void EInvoiceReaderTest::readsFiles_data() {
     QTest::newRow("cut in the middle of an item line")
         << Utf8Lines(TwoInvoices()) + "D|CD00000001|2" << TwoInvoicesRead + u"\ncut at 10"_qs;
 
+    // A download cut short in the status field: every other field of the last line reads, yet it is not whole.
+    const QString cutInvoice = u"M|手機條碼|/ABC+123|20261008|03707901|台灣中油股份有限公司|BX20676366|95|"_qs;
+    const QByteArray big5Before = Cp950(TwoInvoices().join(u"\r\n"_qs) + u"\r\n"_qs + cutInvoice);
+    QTest::newRow("cut after the first byte of a Big5 character")
+        << big5Before + Cp950(u"開"_qs).left(1) << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut after the first bytes of a UTF-8 character")
+        << Utf8Lines(TwoInvoices()) + cutInvoice.toUtf8() + u"開"_qs.toUtf8().left(2)
+        << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut in the middle of the status")
+        << big5Before + Cp950(u"開"_qs) << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut before the last separator")
+        << big5Before + Cp950(u"開立"_qs) << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut in an item name at a character's end")
+        << Utf8Lines(TwoInvoices()) + u"D|CD00000001|25|茶裏王 無"_qs.toUtf8() << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("commas between the fields, whole last line without its line end")
+        << Utf8Lines({u"M,手機條碼,/ABC+123,20261006,42523557,Netflix, Inc.,AB12345678,390,開立"_qs}) +
+               u"D,AB12345678,390,Netflix"_qs.toUtf8()
+        << u"2026-10-06 AB12345678 390 Netflix, Inc. | Netflix=390"_qs;
+    QTest::newRow("cut in a Big5 character of the item line")
+        << big5Before + Cp950(u"開立|\r\nD|BX20676366|95|95無鉛"_qs) + Cp950(u"汽"_qs).left(1)
+        << TwoInvoicesRead + u"\n2026-10-08 BX20676366 95 台灣中油股份有限公司 | \ncut at 11"_qs;
+
     // Big5 with a byte pair that no character has: the name keeps a replacement character, which the preview marks.
     QByteArray broken = Cp950(HeadM + u"\r\nM|手機條碼|/ABC+123|20261006|97162640|全聯"_qs);
     broken += "\x81\x20";
@@ -186,6 +208,18 @@ void EInvoiceReaderTest::readsFiles_data() {
                {DetailTitles,
                 u"手機條碼,20261006,AB12345678,85,開立,0,22555003,統一超商股份有限公司,臺北市,,1,85,85,City Cafe"_qs}) +
                u"手機條碼,20261007,CD000"_qs.toUtf8()
+        << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
+
+    const QString detailFirst =
+        DetailTitles +
+        u"\r\n手機條碼,20261006,AB12345678,85,開立,0,22555003,統一超商股份有限公司,臺北市,,1,85,85,City Cafe\r\n"_qs;
+    QTest::newRow("detail download cut after the seller")
+        << Cp950(detailFirst + u"手機條碼,20261007,CD00000001,35,開立,0,23060248,全家便利商店股份有限公司,臺北"_qs)
+        << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
+    QTest::newRow("detail download cut in a Big5 character")
+        << Cp950(detailFirst +
+                 u"手機條碼,20261007,CD00000001,35,開立,0,23060248,全家便利商店股份有限公司,臺北市,,1,35,35,御飯"_qs) +
+               Cp950(u"糰"_qs).left(1)
         << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
 }
 

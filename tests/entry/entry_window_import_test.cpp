@@ -129,6 +129,7 @@ private slots:
     void wrongFilesAreRefused();
     void aFullDiskLeavesEachMonthWholeOrUntouched();
     void aDroppedFileOpensThePreview();
+    void aFileCutInACharacterOffersTheInvoicesBeforeIt();
     void anImportIsOneUndoStep();
 };
 
@@ -420,6 +421,30 @@ void EntryWindowImportTest::aDroppedFileOpensThePreview() {
     preview->close();
     QTRY_VERIFY(!preview);
     QVERIFY(!tc.exists(MonthFile(12)));
+}
+
+void EntryWindowImportTest::aFileCutInACharacterOffersTheInvoicesBeforeIt() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines(CategoryNames)));
+    tc.writeBytes(u"設定/發票商店分類.txt"_qs,
+                  u"全聯\t伙食\n統一超商\t伙食\n全家\t伙食\n中油\t汽車\n家福\t日用品\n"_qs.toUtf8());
+    // A download in code page 950 that stops after the first byte of 開 in the last invoice's status.
+    const QList<Sample> samples = Month(2026, 12, 5);
+    const QString text = CarrierFile(samples);
+    const qsizetype last = text.lastIndexOf(u"\r\nM|"_qs) + 2;
+    const int cutLine = int(text.left(last).count(u"\r\n"_qs)) + 1;
+    tc.writeBytes(u"cut.txt"_qs, Cp950(text.left(text.indexOf(u"開立|"_qs, last))) + Cp950(u"開"_qs).left(1));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    const Preview p = OpenPreview(w, tc, tc.path(u"cut.txt"_qs));
+    QVERIFY(p.window);
+    QCOMPARE(p.table->rowCount(), 4);
+    for (int r = 0; r < p.table->rowCount(); ++r)
+        QVERIFY(p.text(r, InvoicePreview::Remark) != samples[4].number);
+    const QString note = p.window->findChild<QLabel*>(u"匯入說明"_qs)->text();
+    QVERIFY2(note.contains(u"檔案在第 %1 行中斷"_qs.arg(cutLine)), qPrintable(note));
+    p.button(u"取消"_qs)->click();
+    QTRY_VERIFY(!p.window);
 }
 
 void EntryWindowImportTest::anImportIsOneUndoStep() {
