@@ -560,6 +560,40 @@ QString SellerShortName(const QString& sellerName) {
     return name;
 }
 
+QString KnownChainName(const QString& sellerName) {
+    struct Chain {
+        QStringView registered;
+        QStringView known;
+    };
+    static const Chain chains[] = {
+        {u"家福股份有限公司", u"家樂福"},
+        {u"統一超商股份有限公司", u"7-ELEVEN"},
+        {u"全家便利商店股份有限公司", u"全家"},
+        {u"全聯實業股份有限公司", u"全聯"},
+        {u"萊爾富國際股份有限公司", u"萊爾富"},
+        {u"來來超商股份有限公司", u"OK超商"},
+        {u"三商家購股份有限公司", u"美廉社"},
+        {u"大潤發流通事業股份有限公司", u"大潤發"},
+        {u"統一星巴克股份有限公司", u"星巴克"},
+        {u"統一生活事業股份有限公司", u"康是美"},
+        {u"台灣屈臣氏個人用品商店股份有限公司", u"屈臣氏"},
+        {u"安心食品服務股份有限公司", u"摩斯漢堡"},
+        {u"美食達人股份有限公司", u"85度C"},
+        {u"睿能數位服務股份有限公司", u"GoShare"},
+        {u"台灣高速鐵路股份有限公司", u"高鐵"},
+        {u"台灣電力股份有限公司", u"台電"},
+        {u"台灣大哥大股份有限公司", u"台灣大哥大"},
+    };
+    QString name = sellerName;
+    name.replace(QChar(0x3000), u' ');
+    name.remove(u' ');
+    name.replace(u'臺', u'台');
+    for (const Chain& chain : chains)
+        if (name.startsWith(chain.registered))
+            return chain.known.toString();
+    return {};
+}
+
 EInvoiceFile ReadEInvoiceFile(QByteArrayView bytes) {
     QString text = DecodeEInvoiceText(bytes);
     if (text.startsWith(QChar(0xFEFF)))

@@ -82,7 +82,10 @@ private slots:
     void dates();
     void shortNames_data();
     void shortNames();
+    void knownChains_data();
+    void knownChains();
     void sellerMemoryRoundTrip();
+    void sellerMemoryKeepsDescriptions();
     void appendRecordsAllOrNothing();
 };
 
@@ -336,6 +339,25 @@ void EInvoiceReaderTest::shortNames() {
     QCOMPARE(SellerShortName(name), shortName);
 }
 
+void EInvoiceReaderTest::knownChains_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("known");
+    QTest::newRow("hypermarket branch") << u"家福股份有限公司內湖分公司"_qs << u"家樂福"_qs;
+    QTest::newRow("convenience store branch") << u"統一超商股份有限公司台北市第三九四分公司"_qs << u"7-ELEVEN"_qs;
+    QTest::newRow("scooter sharing") << u"睿能數位服務股份有限公司"_qs << u"GoShare"_qs;
+    QTest::newRow("blanks and 臺") << u"　台灣高速鐵路股份有限公司 "_qs << u"高鐵"_qs;
+    QTest::newRow("臺 for 台") << u"臺灣電力股份有限公司"_qs << u"台電"_qs;
+    QTest::newRow("a company of which a chain's name is only a part") << u"大家福股份有限公司"_qs << QString();
+    QTest::newRow("another shop") << u"路易莎職人咖啡股份有限公司"_qs << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void EInvoiceReaderTest::knownChains() {
+    QFETCH(QString, name);
+    QFETCH(QString, known);
+    QCOMPARE(KnownChainName(name), known);
+}
+
 void EInvoiceReaderTest::sellerMemoryRoundTrip() {
     TestFolder folder;
     QCOMPARE(SellerMemory::load(folder.folder()).size(), 0);
@@ -355,6 +377,32 @@ void EInvoiceReaderTest::sellerMemoryRoundTrip() {
         SellerMemory::parse("no tab here\r\n\xE5\x85\xA8\xE8\x81\xAF\t\xE4\xBC\x99\xE9\xA3\x9F\r\n");
     QCOMPARE(edited.size(), 1);
     QCOMPARE(edited.categoryOf(u"全聯"_qs), u"伙食"_qs);
+}
+
+void EInvoiceReaderTest::sellerMemoryKeepsDescriptions() {
+    TestFolder folder;
+    // A file of the version before: two fields a line.
+    folder.writeBytes(u"設定/發票商店分類.txt"_qs, u"全聯\t伙食\n中油\t汽車\n"_qs.toUtf8());
+    SellerMemory memory = SellerMemory::load(folder.folder());
+    QCOMPARE(memory.categoryOf(u"全聯"_qs), u"伙食"_qs);
+    QCOMPARE(memory.descriptionOf(u"全聯"_qs), QString());
+    memory.rememberDescription(u"全聯"_qs, u"全聯買菜"_qs);
+    memory.rememberDescription(u"睿能數位服務"_qs, u"GoShare\t機車"_qs); // a description without a category
+    memory.rememberDescription(u"中油"_qs, u" "_qs);                     // nothing to keep
+    QVERIFY(memory.save(folder.folder()).ok());
+    QCOMPARE(folder.readBytes(u"設定/發票商店分類.txt"_qs),
+             u"全聯\t伙食\t全聯買菜\n中油\t汽車\n睿能數位服務\t\tGoShare 機車\n"_qs.toUtf8());
+    const SellerMemory read = SellerMemory::load(folder.folder());
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read.descriptionOf(u"全聯"_qs), u"全聯買菜"_qs);
+    QCOMPARE(read.categoryOf(u"全聯"_qs), u"伙食"_qs);
+    QCOMPARE(read.descriptionOf(u"中油"_qs), QString());
+    QCOMPARE(read.categoryOf(u"睿能數位服務"_qs), QString());
+    QCOMPARE(read.descriptionOf(u"睿能數位服務"_qs), u"GoShare 機車"_qs);
+    // A later line keeps what it does not give again.
+    const SellerMemory later = SellerMemory::parse(u"全聯\t伙食\t買菜\n全聯\t日用品\n"_qs.toUtf8());
+    QCOMPARE(later.categoryOf(u"全聯"_qs), u"日用品"_qs);
+    QCOMPARE(later.descriptionOf(u"全聯"_qs), u"買菜"_qs);
 }
 
 void EInvoiceReaderTest::appendRecordsAllOrNothing() {

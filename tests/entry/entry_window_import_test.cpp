@@ -42,8 +42,8 @@ QByteArray ExpectedLines(QList<Sample> samples) {
     QString text;
     for (const Sample& s : samples)
         if (!s.voided)
-            text += Line(u"%1日"_qs.arg(s.date.day()), CategoryFor(s.shortName), s.shortName, QString::number(s.total),
-                         s.number);
+            text += Line(u"%1日"_qs.arg(s.date.day()), CategoryFor(s.shortName), s.description,
+                         QString::number(s.total), s.number);
     return Cp950(text);
 }
 
@@ -130,6 +130,7 @@ private slots:
     void aFullDiskLeavesEachMonthWholeOrUntouched();
     void aDroppedFileOpensThePreview();
     void aFileCutInACharacterOffersTheInvoicesBeforeIt();
+    void aPickGoesToTheShopsOtherRowsAndATypedNameComesBack();
     void anImportIsOneUndoStep();
 };
 
@@ -153,7 +154,7 @@ void EntryWindowImportTest::importsAMonthIntoAnEmptyYear() {
     }
     QVERIFY(!p.button(u"匯入"_qs)->isEnabled());
     QCOMPARE(p.text(0, InvoicePreview::Seller), october[0].shortName);
-    QCOMPARE(p.text(0, InvoicePreview::Description), october[0].shortName);
+    QCOMPARE(p.text(0, InvoicePreview::Description), october[0].description);
 
     p.chooseCategories();
     for (int r = 0; r < p.table->rowCount(); ++r)
@@ -445,6 +446,73 @@ void EntryWindowImportTest::aFileCutInACharacterOffersTheInvoicesBeforeIt() {
     QVERIFY2(note.contains(u"檔案在第 %1 行中斷"_qs.arg(cutLine)), qPrintable(note));
     p.button(u"取消"_qs)->click();
     QTRY_VERIFY(!p.window);
+}
+
+void EntryWindowImportTest::aPickGoesToTheShopsOtherRowsAndATypedNameComesBack() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines(CategoryNames)));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    const QList<Sample> october = Month(2026, 10, 60);
+    const Preview p = OpenPreview(w, tc, WriteInvoices(tc, u"october.txt"_qs, october));
+    QVERIFY(p.window);
+    const QString shop = p.text(0, InvoicePreview::Seller);
+    QList<int> same, others;
+    for (int r = 0; r < p.table->rowCount(); ++r)
+        (p.text(r, InvoicePreview::Seller) == shop ? same : others).append(r);
+    QVERIFY(same.size() > 2);
+
+    // One pick serves every row of the shop at once; the other shops still wait.
+    p.category(0)->setCurrentIndex(p.category(0)->findText(u"伙食"_qs));
+    for (const int r : same) {
+        QCOMPARE(p.category(r)->currentText(), u"伙食"_qs);
+        QVERIFY(p.ticked(r));
+    }
+    for (const int r : others) {
+        QCOMPARE(p.category(r)->currentText(), QString());
+        QVERIFY(!p.ticked(r));
+    }
+    qint64 sum = 0;
+    for (const int r : same)
+        sum += p.text(r, InvoicePreview::Amount).toLongLong();
+    QCOMPARE(p.total(), u"將匯入 %1 筆，合計 %2 元"_qs.arg(same.size()).arg(QLocale(QLocale::English).toString(sum)));
+    // A pick for one purchase stays on its row.
+    p.category(same[1])->setCurrentIndex(p.category(same[1])->findText(u"日用品"_qs));
+    QCOMPARE(p.category(0)->currentText(), u"伙食"_qs);
+    QCOMPARE(p.category(same.back())->currentText(), u"伙食"_qs);
+    QVERIFY(p.ticked(same[1]));
+
+    // The user gives the first row a name of the family's own.
+    QTableWidgetItem* name = p.table->item(0, InvoicePreview::Description);
+    p.table->editItem(name);
+    auto* editor = p.table->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->clear();
+    typeText(editor, u"市場買菜"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(name->text(), u"市場買菜"_qs);
+    p.button(u"匯入"_qs)->click();
+    QTRY_VERIFY(!p.window);
+    const SellerMemory memory = SellerMemory::load(tc.folder());
+    QCOMPARE(memory.descriptionOf(shop), u"市場買菜"_qs);
+    QCOMPARE(memory.categoryOf(shop), u"伙食"_qs); // the shop's last row decides
+    QTRY_VERIFY(w.idle());
+
+    // Next month the shop's rows come with that name and the last category.
+    const Preview next = OpenPreview(w, tc, WriteInvoices(tc, u"november.txt"_qs, Month(2026, 11, 30, u"CD"_qs)));
+    QVERIFY(next.window);
+    int shown = 0;
+    for (int r = 0; r < next.table->rowCount(); ++r) {
+        if (next.text(r, InvoicePreview::Seller) != shop)
+            continue;
+        ++shown;
+        QCOMPARE(next.text(r, InvoicePreview::Description), u"市場買菜"_qs);
+        QCOMPARE(next.category(r)->currentText(), memory.categoryOf(shop));
+        QVERIFY(next.ticked(r));
+    }
+    QVERIFY(shown > 0);
+    next.button(u"取消"_qs)->click();
+    QTRY_VERIFY(!next.window);
 }
 
 void EntryWindowImportTest::anImportIsOneUndoStep() {
