@@ -231,16 +231,14 @@ EInvoiceFile ReadCarrierFile(const QList<Line>& lines) {
         // A last line without its line end may still read as a record when the cut fell inside its last field:
         // the half of a character that became a replacement character, a status word cut short, or the separator
         // missing where every line before closed with one.
-        if (!line.ended) {
-            const bool open = !trimmed.endsWith(separator);
-            if (line.text.contains(QChar::ReplacementCharacter) ||
-                (kind == Kind::Invoice && n >= 9 && CutStatus(f[n - 1])) ||
-                (open && closedLines > 0 && openLines == 0)) {
-                cutLine = line.number;
-                break;
-            }
+        const bool open = !trimmed.endsWith(separator);
+        if (!line.ended &&
+            (line.text.contains(QChar::ReplacementCharacter) ||
+             (kind == Kind::Invoice && n >= 9 && CutStatus(f[n - 1])) || (open && closedLines > 0 && openLines == 0))) {
+            cutLine = line.number;
+            break;
         }
-        (trimmed.endsWith(separator) ? closedLines : openLines) += 1;
+        (open ? openLines : closedLines) += 1;
         // A download cut short ends in the middle of its last line: what is before it stays.
         const auto bad = [&](const QString& reason) -> std::optional<EInvoiceFile> {
             if (!line.ended) {

@@ -309,7 +309,7 @@ void InvoicePreview::categoryChosen(int r, const QString& category) {
     if (m_filling)
         return;
     for (const int other : InvoiceImport::PickCategory(m_rows, r, category, m_ctx.today())) {
-        // The carried choice is no pick of that row: its box changes without running this again.
+        // The box follows the row without running this again.
         auto* box = static_cast<QComboBox*>(發票清單->cellWidget(other, Category));
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(int(m_categories.indexOf(category)) + 1);
