@@ -80,6 +80,19 @@ std::optional<QString> Amount(QStringView text, bool commasAllowed) {
     return amount;
 }
 
+const QStringView Statuses[] = {u"開立", u"作廢", u"註銷"};
+
+// A status that a cut shortened: the start of one of the platform's words, not the word.
+bool CutStatus(QStringView status) {
+    const QString s = Plain(status);
+    if (s.isEmpty())
+        return false;
+    for (const QStringView word : Statuses)
+        if (word.startsWith(s) && word != s)
+            return true;
+    return false;
+}
+
 bool IsVoided(QStringView status) {
     const QString s = Plain(status);
     return s.contains(u"作廢") || s.contains(u"註銷");
@@ -186,6 +199,7 @@ EInvoiceFile ReadCarrierFile(const QList<Line>& lines) {
     Collector collector;
     EInvoiceItem* lastItem = nullptr; // the item that a following text line continues
     int cutLine = 0;
+    int closedLines = 0, openLines = 0; // record lines with and without a separator at their end
     for (const Line& line : lines) {
         const Kind kind = KindOf(line.text);
         if (kind == Kind::Blank) {
@@ -214,6 +228,17 @@ EInvoiceFile ReadCarrierFile(const QList<Line>& lines) {
         const QChar separator = trimmed[1];
         const QStringList f = SplitCarrierLine(trimmed, separator);
         const qsizetype n = f.size();
+        // A last line without its line end may still read as a record when the cut fell inside its last field:
+        // the half of a character that became a replacement character, a status word cut short, or the separator
+        // missing where every line before closed with one.
+        const bool open = !trimmed.endsWith(separator);
+        if (!line.ended &&
+            (line.text.contains(QChar::ReplacementCharacter) ||
+             (kind == Kind::Invoice && n >= 9 && CutStatus(f[n - 1])) || (open && closedLines > 0 && openLines == 0))) {
+            cutLine = line.number;
+            break;
+        }
+        (open ? openLines : closedLines) += 1;
         // A download cut short ends in the middle of its last line: what is before it stays.
         const auto bad = [&](const QString& reason) -> std::optional<EInvoiceFile> {
             if (!line.ended) {
@@ -374,6 +399,12 @@ EInvoiceFile ReadDetailFile(const QList<Line>& lines, qsizetype titleAt) {
             f.remove(c.itemName + 1, extra);
         }
         const QString number = f.size() > c.number ? InvoiceNumber(f[c.number]) : QString();
+        // A last line without its line end that lacks fields, or holds half a character, is a download cut short.
+        if (!line.ended && at + 1 == lines.size() && collector.record() &&
+            (f.size() < c.count || line.text.contains(QChar::ReplacementCharacter))) {
+            cutLine = line.number;
+            break;
+        }
         if (f.size() < needed || number.isEmpty()) {
             // A last line of several fields without its line end is a data line that a download cut short.
             if (!line.ended && at + 1 == lines.size() && f.size() > 1 && collector.record()) {
@@ -525,6 +556,40 @@ QString SellerShortName(const QString& sellerName) {
     for (QRegularExpressionMatch m = legal.match(name); m.hasMatch() && m.capturedStart() >= 2; m = legal.match(name))
         name = name.left(m.capturedStart()).trimmed();
     return name;
+}
+
+QString KnownChainName(const QString& sellerName) {
+    struct Chain {
+        QStringView registered;
+        QStringView known;
+    };
+    static const Chain chains[] = {
+        {u"家福股份有限公司", u"家樂福"},
+        {u"統一超商股份有限公司", u"7-ELEVEN"},
+        {u"全家便利商店股份有限公司", u"全家"},
+        {u"全聯實業股份有限公司", u"全聯"},
+        {u"萊爾富國際股份有限公司", u"萊爾富"},
+        {u"來來超商股份有限公司", u"OK超商"},
+        {u"三商家購股份有限公司", u"美廉社"},
+        {u"大潤發流通事業股份有限公司", u"大潤發"},
+        {u"統一星巴克股份有限公司", u"星巴克"},
+        {u"統一生活事業股份有限公司", u"康是美"},
+        {u"台灣屈臣氏個人用品商店股份有限公司", u"屈臣氏"},
+        {u"安心食品服務股份有限公司", u"摩斯漢堡"},
+        {u"美食達人股份有限公司", u"85度C"},
+        {u"睿能數位服務股份有限公司", u"GoShare"},
+        {u"台灣高速鐵路股份有限公司", u"高鐵"},
+        {u"台灣電力股份有限公司", u"台電"},
+        {u"台灣大哥大股份有限公司", u"台灣大哥大"},
+    };
+    QString name = sellerName;
+    name.replace(QChar(0x3000), u' ');
+    name.remove(u' ');
+    name.replace(u'臺', u'台');
+    for (const Chain& chain : chains)
+        if (name.startsWith(chain.registered))
+            return chain.known.toString();
+    return {};
 }
 
 EInvoiceFile ReadEInvoiceFile(QByteArrayView bytes) {

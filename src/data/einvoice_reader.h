@@ -60,3 +60,8 @@ QDate EInvoiceDate(QStringView text);
 // than two characters; Latin names lose their legal form ("Pte. Ltd.", "Inc.", …).
 // 「全聯實業股份有限公司民生社區分公司」 reads 「全聯」.
 QString SellerShortName(const QString& sellerName);
+
+// The name a family knows a well-known chain by, where it differs from its company's name (「家福股份有限公司內湖分
+// 公司」 is 「家樂福」, 「統一超商股份有限公司…分公司」 is 「7-ELEVEN」); empty for any other seller. Chains are told
+// by their registered name, branches included, not by their numbers.
+QString KnownChainName(const QString& sellerName);

@@ -29,28 +29,51 @@ SellerMemory SellerMemory::parse(const QByteArray& bytes) {
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        const qsizetype tab = line.indexOf(u'\t');
-        if (tab <= 0)
+        const QList<QStringView> fields = line.split(u'\t');
+        if (fields.size() < 2 || fields[0].isEmpty())
             continue;
-        memory.remember(line.left(tab).toString(), line.mid(tab + 1).toString());
+        const QString seller = fields[0].toString();
+        memory.remember(seller, fields[1].toString());
+        if (fields.size() > 2)
+            memory.rememberDescription(seller, fields[2].toString());
     }
     return memory;
 }
 
-void SellerMemory::remember(const QString& seller, const QString& category) {
+SellerMemory::Entry* SellerMemory::entry(const QString& seller) {
     const QString key = Clean(seller);
-    const QString value = Clean(category);
-    if (key.isEmpty() || value.isEmpty())
-        return;
-    if (!m_categories.contains(key))
+    if (key.isEmpty())
+        return nullptr;
+    if (!m_entries.contains(key))
         m_order.append(key);
-    m_categories.insert(key, value);
+    return &m_entries[key];
+}
+
+void SellerMemory::remember(const QString& seller, const QString& category) {
+    const QString value = Clean(category);
+    if (value.isEmpty())
+        return;
+    if (Entry* kept = entry(seller))
+        kept->category = value;
+}
+
+void SellerMemory::rememberDescription(const QString& seller, const QString& description) {
+    const QString value = Clean(description);
+    if (value.isEmpty())
+        return;
+    if (Entry* kept = entry(seller))
+        kept->description = value;
 }
 
 QByteArray SellerMemory::bytes() const {
     QString text;
-    for (const QString& seller : m_order)
-        text += seller + u'\t' + m_categories.value(seller) + u'\n';
+    for (const QString& seller : m_order) {
+        const Entry& kept = m_entries[seller];
+        text += seller + u'\t' + kept.category;
+        if (!kept.description.isEmpty())
+            text += u'\t' + kept.description;
+        text += u'\n';
+    }
     return text.toUtf8();
 }
 

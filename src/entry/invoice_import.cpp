@@ -91,7 +91,13 @@ Plan Prepare(const RecordStore& store, const EInvoiceFile& file, const SellerMem
         row.seller = SellerShortName(invoice.sellerName);
         if (row.seller.isEmpty())
             row.seller = invoice.sellerName.trimmed();
-        row.description = row.seller.left(DescriptionLimit);
+        QString offered = memory.descriptionOf(row.seller);
+        if (offered.isEmpty())
+            offered = KnownChainName(invoice.sellerName);
+        if (offered.isEmpty())
+            offered = row.seller;
+        row.offered = offered.left(DescriptionLimit);
+        row.description = row.offered;
         row.amount = invoice.total;
         row.remark = invoice.number;
         const QString remembered = memory.categoryOf(row.seller);
@@ -119,6 +125,41 @@ Plan Prepare(const RecordStore& store, const EInvoiceFile& file, const SellerMem
     std::stable_sort(plan.rows.begin(), plan.rows.end(),
                      [](const Row& a, const Row& b) { return a.invoice.date < b.invoice.date; });
     return plan;
+}
+
+void Edit(Row& row, const std::function<void(Row&)>& change, QDate today) {
+    const bool before = ProblemOf(row, today) == Problem::None;
+    change(row);
+    const bool after = ProblemOf(row, today) == Problem::None;
+    if (before != after)
+        row.ticked = after;
+}
+
+QList<int> PickCategory(QList<Row>& rows, int index, const QString& category, QDate today) {
+    const auto choose = [&category](Row& row) { row.category = category; };
+    Edit(rows[index], choose, today);
+    QList<int> others;
+    if (category.isEmpty())
+        return others;
+    const QString seller = rows[index].seller;
+    for (int r = 0; r < int(rows.size()); ++r) {
+        Row& row = rows[r];
+        if (r == index || row.seller != seller || row.recorded || !row.category.isEmpty())
+            continue;
+        Edit(row, choose, today);
+        others.append(r);
+    }
+    return others;
+}
+
+void Remember(const QList<Row>& rows, SellerMemory& memory) {
+    for (const Row& row : rows) {
+        if (!row.ticked)
+            continue;
+        memory.remember(row.seller, row.category);
+        if (row.description != row.offered)
+            memory.rememberDescription(row.seller, row.description);
+    }
 }
 
 ExpenseRecord RecordOf(const Row& row) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The import of a carrier's e-invoices into the month files, without a screen: which invoices are offered, what
 // each row needs before it can be taken, and the appends.
 namespace InvoiceImport {
@@ -27,9 +29,10 @@ enum class Problem {
 
 struct Row {
     EInvoice invoice;
-    QString seller;      // the seller's short name
+    QString seller;      // the seller's short name, by which the memory knows it
     QString category;    // empty until chosen
-    QString description; // the short name at first
+    QString description; // the offered one at first
+    QString offered;     // the description offered: the one remembered, a chain's known name, or the short name
     QString amount;      // the invoice's total at first
     QString remark;      // the invoice number
     bool ticked = false;
@@ -46,6 +49,18 @@ struct Plan {
 // them; a row is ticked when it can be taken as it stands.
 Plan Prepare(const RecordStore& store, const EInvoiceFile& file, const SellerMemory& memory,
              const QStringList& categories, QDate today);
+
+// Takes an edit of a row: a row that could not be taken before and can now is ticked, and one that no longer can is
+// not.
+void Edit(Row& row, const std::function<void(Row&)>& change, QDate today);
+
+// A category picked on one row goes to the other rows of the same seller that have none yet; returns those rows. A
+// row that has one keeps it, so that a pick made for one purchase changes no other.
+QList<int> PickCategory(QList<Row>& rows, int index, const QString& category, QDate today);
+
+// Keeps the choices of the rows that go in: each seller's category, and the description typed instead of the one
+// offered.
+void Remember(const QList<Row>& rows, SellerMemory& memory);
 
 Problem ProblemOf(const Row& row, QDate today);
 // A short note for the row's last column; empty for a row that can be taken.

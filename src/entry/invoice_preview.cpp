@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -147,8 +148,7 @@ void InvoicePreview::buildControls(const QString& fileName, const InvoiceImport:
     發票清單->verticalHeader()->setDefaultSectionSize(26);
     發票清單->setHorizontalHeaderLabels({QStringLiteral("匯入"), QStringLiteral("日期"), QStringLiteral("商店"),
                                          QStringLiteral("金額"), QStringLiteral("品項"), QStringLiteral("開支種類"),
-                                         QStringLiteral("開支內容"), QStringLiteral("備註"),
-                                         QStringLiteral("說明")});
+                                         QStringLiteral("開支內容"), QStringLiteral("備註"), QStringLiteral("說明")});
     發票清單->horizontalHeaderItem(Remark)->setToolTip(QStringLiteral("每筆支出的備註是它的發票號碼"));
     QHeaderView* header = 發票清單->horizontalHeader();
     header->setFont(FaceFont(PMingLiU, 9.75, true));
@@ -281,12 +281,7 @@ void InvoicePreview::refreshTotal() {
 }
 
 void InvoicePreview::changeRow(int r, const std::function<void(InvoiceImport::Row&)>& change) {
-    InvoiceImport::Row& row = m_rows[r];
-    const QDate today = m_ctx.today();
-    const bool before = InvoiceImport::ProblemOf(row, today) == InvoiceImport::Problem::None;
-    change(row);
-    if (!before && InvoiceImport::ProblemOf(row, today) == InvoiceImport::Problem::None)
-        row.ticked = true;
+    InvoiceImport::Edit(m_rows[r], change, m_ctx.today());
     refreshRow(r);
     refreshTotal();
 }
@@ -311,7 +306,17 @@ void InvoicePreview::cellChanged(QTableWidgetItem* item) {
 }
 
 void InvoicePreview::categoryChosen(int r, const QString& category) {
-    changeRow(r, [&category](InvoiceImport::Row& row) { row.category = category; });
+    if (m_filling)
+        return;
+    for (const int other : InvoiceImport::PickCategory(m_rows, r, category, m_ctx.today())) {
+        // The box follows the row without running this again.
+        auto* box = static_cast<QComboBox*>(發票清單->cellWidget(other, Category));
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(int(m_categories.indexOf(category)) + 1);
+        refreshRow(other);
+    }
+    refreshRow(r);
+    refreshTotal();
 }
 
 void InvoicePreview::匯入_Click() {
@@ -320,9 +325,7 @@ void InvoicePreview::匯入_Click() {
     const InvoiceImport::Outcome outcome = InvoiceImport::Apply(m_store, m_rows, m_ctx.today());
     // The choices of this import preset the next one; a memory that cannot be written costs only that.
     SellerMemory memory = SellerMemory::load(m_store.programFolder());
-    for (const InvoiceImport::Row& row : m_rows)
-        if (row.ticked && !row.category.isEmpty())
-            memory.remember(row.seller, row.category);
+    InvoiceImport::Remember(m_rows, memory);
     memory.save(m_store.programFolder(), *m_ctx.fileFaults);
     const auto done = m_done;
     close();

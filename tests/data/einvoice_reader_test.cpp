@@ -82,7 +82,10 @@ private slots:
     void dates();
     void shortNames_data();
     void shortNames();
+    void knownChains_data();
+    void knownChains();
     void sellerMemoryRoundTrip();
+    void sellerMemoryKeepsDescriptions();
     void appendRecordsAllOrNothing();
 };
 
@@ -158,6 +161,28 @@ void EInvoiceReaderTest::readsFiles_data() {
     QTest::newRow("cut in the middle of an item line")
         << Utf8Lines(TwoInvoices()) + "D|CD00000001|2" << TwoInvoicesRead + u"\ncut at 10"_qs;
 
+    // A download cut short in the status field: every other field of the last line reads, yet it is not whole.
+    const QString cutInvoice = u"M|手機條碼|/ABC+123|20261008|03707901|台灣中油股份有限公司|BX20676366|95|"_qs;
+    const QByteArray big5Before = Cp950(TwoInvoices().join(u"\r\n"_qs) + u"\r\n"_qs + cutInvoice);
+    QTest::newRow("cut after the first byte of a Big5 character")
+        << big5Before + Cp950(u"開"_qs).left(1) << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut after the first bytes of a UTF-8 character")
+        << Utf8Lines(TwoInvoices()) + cutInvoice.toUtf8() + u"開"_qs.toUtf8().left(2)
+        << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut in the middle of the status")
+        << big5Before + Cp950(u"開"_qs) << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut before the last separator")
+        << big5Before + Cp950(u"開立"_qs) << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("cut in an item name at a character's end")
+        << Utf8Lines(TwoInvoices()) + u"D|CD00000001|25|茶裏王 無"_qs.toUtf8() << TwoInvoicesRead + u"\ncut at 10"_qs;
+    QTest::newRow("commas between the fields, whole last line without its line end")
+        << Utf8Lines({u"M,手機條碼,/ABC+123,20261006,42523557,Netflix, Inc.,AB12345678,390,開立"_qs}) +
+               u"D,AB12345678,390,Netflix"_qs.toUtf8()
+        << u"2026-10-06 AB12345678 390 Netflix, Inc. | Netflix=390"_qs;
+    QTest::newRow("cut in a Big5 character of the item line")
+        << big5Before + Cp950(u"開立|\r\nD|BX20676366|95|95無鉛"_qs) + Cp950(u"汽"_qs).left(1)
+        << TwoInvoicesRead + u"\n2026-10-08 BX20676366 95 台灣中油股份有限公司 | \ncut at 11"_qs;
+
     // Big5 with a byte pair that no character has: the name keeps a replacement character, which the preview marks.
     QByteArray broken = Cp950(HeadM + u"\r\nM|手機條碼|/ABC+123|20261006|97162640|全聯"_qs);
     broken += "\x81\x20";
@@ -186,6 +211,18 @@ void EInvoiceReaderTest::readsFiles_data() {
                {DetailTitles,
                 u"手機條碼,20261006,AB12345678,85,開立,0,22555003,統一超商股份有限公司,臺北市,,1,85,85,City Cafe"_qs}) +
                u"手機條碼,20261007,CD000"_qs.toUtf8()
+        << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
+
+    const QString detailFirst =
+        DetailTitles +
+        u"\r\n手機條碼,20261006,AB12345678,85,開立,0,22555003,統一超商股份有限公司,臺北市,,1,85,85,City Cafe\r\n"_qs;
+    QTest::newRow("detail download cut after the seller")
+        << Cp950(detailFirst + u"手機條碼,20261007,CD00000001,35,開立,0,23060248,全家便利商店股份有限公司,臺北"_qs)
+        << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
+    QTest::newRow("detail download cut in a Big5 character")
+        << Cp950(detailFirst +
+                 u"手機條碼,20261007,CD00000001,35,開立,0,23060248,全家便利商店股份有限公司,臺北市,,1,35,35,御飯"_qs) +
+               Cp950(u"糰"_qs).left(1)
         << u"2026-10-06 AB12345678 85 統一超商股份有限公司 | City Cafe=85\ncut at 3"_qs;
 }
 
@@ -302,6 +339,25 @@ void EInvoiceReaderTest::shortNames() {
     QCOMPARE(SellerShortName(name), shortName);
 }
 
+void EInvoiceReaderTest::knownChains_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("known");
+    QTest::newRow("hypermarket branch") << u"家福股份有限公司內湖分公司"_qs << u"家樂福"_qs;
+    QTest::newRow("convenience store branch") << u"統一超商股份有限公司台北市第三九四分公司"_qs << u"7-ELEVEN"_qs;
+    QTest::newRow("scooter sharing") << u"睿能數位服務股份有限公司"_qs << u"GoShare"_qs;
+    QTest::newRow("blanks and 臺") << u"　台灣高速鐵路股份有限公司 "_qs << u"高鐵"_qs;
+    QTest::newRow("臺 for 台") << u"臺灣電力股份有限公司"_qs << u"台電"_qs;
+    QTest::newRow("a company of which a chain's name is only a part") << u"大家福股份有限公司"_qs << QString();
+    QTest::newRow("another shop") << u"路易莎職人咖啡股份有限公司"_qs << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void EInvoiceReaderTest::knownChains() {
+    QFETCH(QString, name);
+    QFETCH(QString, known);
+    QCOMPARE(KnownChainName(name), known);
+}
+
 void EInvoiceReaderTest::sellerMemoryRoundTrip() {
     TestFolder folder;
     QCOMPARE(SellerMemory::load(folder.folder()).size(), 0);
@@ -321,6 +377,32 @@ void EInvoiceReaderTest::sellerMemoryRoundTrip() {
         SellerMemory::parse("no tab here\r\n\xE5\x85\xA8\xE8\x81\xAF\t\xE4\xBC\x99\xE9\xA3\x9F\r\n");
     QCOMPARE(edited.size(), 1);
     QCOMPARE(edited.categoryOf(u"全聯"_qs), u"伙食"_qs);
+}
+
+void EInvoiceReaderTest::sellerMemoryKeepsDescriptions() {
+    TestFolder folder;
+    // A file of the version before: two fields a line.
+    folder.writeBytes(u"設定/發票商店分類.txt"_qs, u"全聯\t伙食\n中油\t汽車\n"_qs.toUtf8());
+    SellerMemory memory = SellerMemory::load(folder.folder());
+    QCOMPARE(memory.categoryOf(u"全聯"_qs), u"伙食"_qs);
+    QCOMPARE(memory.descriptionOf(u"全聯"_qs), QString());
+    memory.rememberDescription(u"全聯"_qs, u"全聯買菜"_qs);
+    memory.rememberDescription(u"睿能數位服務"_qs, u"GoShare\t機車"_qs); // a description without a category
+    memory.rememberDescription(u"中油"_qs, u" "_qs);                     // nothing to keep
+    QVERIFY(memory.save(folder.folder()).ok());
+    QCOMPARE(folder.readBytes(u"設定/發票商店分類.txt"_qs),
+             u"全聯\t伙食\t全聯買菜\n中油\t汽車\n睿能數位服務\t\tGoShare 機車\n"_qs.toUtf8());
+    const SellerMemory read = SellerMemory::load(folder.folder());
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read.descriptionOf(u"全聯"_qs), u"全聯買菜"_qs);
+    QCOMPARE(read.categoryOf(u"全聯"_qs), u"伙食"_qs);
+    QCOMPARE(read.descriptionOf(u"中油"_qs), QString());
+    QCOMPARE(read.categoryOf(u"睿能數位服務"_qs), QString());
+    QCOMPARE(read.descriptionOf(u"睿能數位服務"_qs), u"GoShare 機車"_qs);
+    // A later line keeps what it does not give again.
+    const SellerMemory later = SellerMemory::parse(u"全聯\t伙食\t買菜\n全聯\t日用品\n"_qs.toUtf8());
+    QCOMPARE(later.categoryOf(u"全聯"_qs), u"日用品"_qs);
+    QCOMPARE(later.descriptionOf(u"全聯"_qs), u"買菜"_qs);
 }
 
 void EInvoiceReaderTest::appendRecordsAllOrNothing() {

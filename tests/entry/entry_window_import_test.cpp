@@ -42,8 +42,8 @@ QByteArray ExpectedLines(QList<Sample> samples) {
     QString text;
     for (const Sample& s : samples)
         if (!s.voided)
-            text += Line(u"%1日"_qs.arg(s.date.day()), CategoryFor(s.shortName), s.shortName, QString::number(s.total),
-                         s.number);
+            text += Line(u"%1日"_qs.arg(s.date.day()), CategoryFor(s.shortName), s.description,
+                         QString::number(s.total), s.number);
     return Cp950(text);
 }
 
@@ -129,6 +129,8 @@ private slots:
     void wrongFilesAreRefused();
     void aFullDiskLeavesEachMonthWholeOrUntouched();
     void aDroppedFileOpensThePreview();
+    void aFileCutInACharacterOffersTheInvoicesBeforeIt();
+    void aPickGoesToTheShopsOtherRowsAndATypedNameComesBack();
     void anImportIsOneUndoStep();
 };
 
@@ -152,7 +154,7 @@ void EntryWindowImportTest::importsAMonthIntoAnEmptyYear() {
     }
     QVERIFY(!p.button(u"匯入"_qs)->isEnabled());
     QCOMPARE(p.text(0, InvoicePreview::Seller), october[0].shortName);
-    QCOMPARE(p.text(0, InvoicePreview::Description), october[0].shortName);
+    QCOMPARE(p.text(0, InvoicePreview::Description), october[0].description);
 
     p.chooseCategories();
     for (int r = 0; r < p.table->rowCount(); ++r)
@@ -420,6 +422,97 @@ void EntryWindowImportTest::aDroppedFileOpensThePreview() {
     preview->close();
     QTRY_VERIFY(!preview);
     QVERIFY(!tc.exists(MonthFile(12)));
+}
+
+void EntryWindowImportTest::aFileCutInACharacterOffersTheInvoicesBeforeIt() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines(CategoryNames)));
+    tc.writeBytes(u"設定/發票商店分類.txt"_qs,
+                  u"全聯\t伙食\n統一超商\t伙食\n全家\t伙食\n中油\t汽車\n家福\t日用品\n"_qs.toUtf8());
+    // A download in code page 950 that stops after the first byte of 開 in the last invoice's status.
+    const QList<Sample> samples = Month(2026, 12, 5);
+    const QString text = CarrierFile(samples);
+    const qsizetype last = text.lastIndexOf(u"\r\nM|"_qs) + 2;
+    const int cutLine = int(text.left(last).count(u"\r\n"_qs)) + 1;
+    tc.writeBytes(u"cut.txt"_qs, Cp950(text.left(text.indexOf(u"開立|"_qs, last))) + Cp950(u"開"_qs).left(1));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    const Preview p = OpenPreview(w, tc, tc.path(u"cut.txt"_qs));
+    QVERIFY(p.window);
+    QCOMPARE(p.table->rowCount(), 4);
+    for (int r = 0; r < p.table->rowCount(); ++r)
+        QVERIFY(p.text(r, InvoicePreview::Remark) != samples[4].number);
+    const QString note = p.window->findChild<QLabel*>(u"匯入說明"_qs)->text();
+    QVERIFY2(note.contains(u"檔案在第 %1 行中斷"_qs.arg(cutLine)), qPrintable(note));
+    p.button(u"取消"_qs)->click();
+    QTRY_VERIFY(!p.window);
+}
+
+void EntryWindowImportTest::aPickGoesToTheShopsOtherRowsAndATypedNameComesBack() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines(CategoryNames)));
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    const QList<Sample> october = Month(2026, 10, 60);
+    const Preview p = OpenPreview(w, tc, WriteInvoices(tc, u"october.txt"_qs, october));
+    QVERIFY(p.window);
+    const QString shop = p.text(0, InvoicePreview::Seller);
+    QList<int> same, others;
+    for (int r = 0; r < p.table->rowCount(); ++r)
+        (p.text(r, InvoicePreview::Seller) == shop ? same : others).append(r);
+    QVERIFY(same.size() > 2);
+
+    // One pick serves every row of the shop at once; the other shops still wait.
+    p.category(0)->setCurrentIndex(p.category(0)->findText(u"伙食"_qs));
+    for (const int r : same) {
+        QCOMPARE(p.category(r)->currentText(), u"伙食"_qs);
+        QVERIFY(p.ticked(r));
+    }
+    for (const int r : others) {
+        QCOMPARE(p.category(r)->currentText(), QString());
+        QVERIFY(!p.ticked(r));
+    }
+    qint64 sum = 0;
+    for (const int r : same)
+        sum += p.text(r, InvoicePreview::Amount).toLongLong();
+    QCOMPARE(p.total(), u"將匯入 %1 筆，合計 %2 元"_qs.arg(same.size()).arg(QLocale(QLocale::English).toString(sum)));
+    // A pick for one purchase stays on its row.
+    p.category(same[1])->setCurrentIndex(p.category(same[1])->findText(u"日用品"_qs));
+    QCOMPARE(p.category(0)->currentText(), u"伙食"_qs);
+    QCOMPARE(p.category(same.back())->currentText(), u"伙食"_qs);
+    QVERIFY(p.ticked(same[1]));
+
+    // The user gives the first row a name of the family's own.
+    QTableWidgetItem* name = p.table->item(0, InvoicePreview::Description);
+    p.table->editItem(name);
+    auto* editor = p.table->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->clear();
+    typeText(editor, u"市場買菜"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(name->text(), u"市場買菜"_qs);
+    p.button(u"匯入"_qs)->click();
+    QTRY_VERIFY(!p.window);
+    const SellerMemory memory = SellerMemory::load(tc.folder());
+    QCOMPARE(memory.descriptionOf(shop), u"市場買菜"_qs);
+    QCOMPARE(memory.categoryOf(shop), u"伙食"_qs); // the shop's last row decides
+    QTRY_VERIFY(w.idle());
+
+    // Next month the shop's rows come with that name and the last category.
+    const Preview next = OpenPreview(w, tc, WriteInvoices(tc, u"november.txt"_qs, Month(2026, 11, 30, u"CD"_qs)));
+    QVERIFY(next.window);
+    int shown = 0;
+    for (int r = 0; r < next.table->rowCount(); ++r) {
+        if (next.text(r, InvoicePreview::Seller) != shop)
+            continue;
+        ++shown;
+        QCOMPARE(next.text(r, InvoicePreview::Description), u"市場買菜"_qs);
+        QCOMPARE(next.category(r)->currentText(), memory.categoryOf(shop));
+        QVERIFY(next.ticked(r));
+    }
+    QVERIFY(shown > 0);
+    next.button(u"取消"_qs)->click();
+    QTRY_VERIFY(!next.window);
 }
 
 void EntryWindowImportTest::anImportIsOneUndoStep() {

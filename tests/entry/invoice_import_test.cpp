@@ -31,6 +31,10 @@ private slots:
     void problems_data();
     void problems();
     void preparesRows();
+    void offersDescriptions_data();
+    void offersDescriptions();
+    void aPickGoesToTheSameSeller();
+    void remembersWhatGoesIn();
 };
 
 void InvoiceImportTest::problems_data() {
@@ -52,8 +56,8 @@ void InvoiceImportTest::problems_data() {
     QTest::newRow("a double quote") << u"\"好市多\""_qs << u"99"_qs << u"伙食"_qs << d << int(P::Description);
     QTest::newRow("empty description") << u" "_qs << u"99"_qs << u"伙食"_qs << d << int(P::Description);
     QTest::newRow("51 characters") << QString(51, u'餐') << u"99"_qs << u"伙食"_qs << d << int(P::Description);
-    QTest::newRow("before the first year") << u"全聯"_qs << u"140"_qs << u"伙食"_qs << QDate(2005, 12, 31)
-                                           << int(P::OutOfRange);
+    QTest::newRow("before the first year")
+        << u"全聯"_qs << u"140"_qs << u"伙食"_qs << QDate(2005, 12, 31) << int(P::OutOfRange);
     QTest::newRow("next year") << u"全聯"_qs << u"140"_qs << u"伙食"_qs << QDate(2027, 1, 1) << int(P::OutOfRange);
 }
 
@@ -71,7 +75,8 @@ void InvoiceImportTest::problems() {
 void InvoiceImportTest::preparesRows() {
     TestFolder folder;
     // The month holds one of the invoices already, in a remark the user typed around it.
-    folder.writeBytes(u"2026年12月份支出記錄.txt"_qs, Cp950(Line(u"1日"_qs, u"全聯"_qs, u"140"_qs, u"發票 AB00000002"_qs)));
+    folder.writeBytes(u"2026年12月份支出記錄.txt"_qs,
+                      Cp950(Line(u"1日"_qs, u"全聯"_qs, u"140"_qs, u"發票 AB00000002"_qs)));
     RecordStore store(folder.folder());
     EInvoiceFile file;
     const auto invoice = [](const QString& number, QDate date, const QString& seller, bool voided = false) {
@@ -114,6 +119,91 @@ void InvoiceImportTest::preparesRows() {
              Cp950(Line(u"1日"_qs, u"全聯"_qs, u"140"_qs, u"發票 AB00000002"_qs) +
                    u"\"9日\",\"汽車\",\"中油\",\"100\",\"AB00000001\",\"12\",\"12\",\"vx\"\r\n"_qs));
     QVERIFY(!folder.exists(u"2026年11月份支出記錄.txt"_qs));
+}
+
+void InvoiceImportTest::offersDescriptions_data() {
+    QTest::addColumn<QString>("sellerName");
+    QTest::addColumn<QString>("remembered"); // the description kept for the seller's short name
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("a chain by its known name") << u"家福股份有限公司內湖分公司"_qs << QString() << u"家樂福"_qs;
+    QTest::newRow("a chain in Latin") << u"睿能數位服務股份有限公司"_qs << QString() << u"GoShare"_qs;
+    QTest::newRow("any other shop by its short name") << u"台灣中油股份有限公司"_qs << QString() << u"中油"_qs;
+    QTest::newRow("what the user gave wins")
+        << u"家福股份有限公司內湖分公司"_qs << u"家樂福 內湖"_qs << u"家樂福 內湖"_qs;
+    QTest::newRow("for a shop of no chain too") << u"台灣中油股份有限公司"_qs << u"加油"_qs << u"加油"_qs;
+}
+
+void InvoiceImportTest::offersDescriptions() {
+    QFETCH(QString, sellerName);
+    QFETCH(QString, remembered);
+    QFETCH(QString, offered);
+    TestFolder folder;
+    RecordStore store(folder.folder());
+    EInvoiceFile file;
+    EInvoice invoice;
+    invoice.number = u"AB00000001"_qs;
+    invoice.date = QDate(2026, 12, 9);
+    invoice.sellerName = sellerName;
+    invoice.total = u"100"_qs;
+    file.invoices = {invoice};
+    SellerMemory memory;
+    memory.rememberDescription(SellerShortName(sellerName), remembered);
+    memory.rememberDescription(u"全聯"_qs, u"買菜"_qs); // another seller's
+    const InvoiceImport::Plan plan = InvoiceImport::Prepare(store, file, memory, {u"伙食"_qs}, Today);
+    QCOMPARE(plan.rows.size(), 1);
+    QCOMPARE(plan.rows[0].seller, SellerShortName(sellerName));
+    QCOMPARE(plan.rows[0].description, offered);
+    QCOMPARE(plan.rows[0].offered, offered);
+}
+
+void InvoiceImportTest::aPickGoesToTheSameSeller() {
+    const auto of = [](const QString& seller, const QString& category, const QString& amount = u"100"_qs) {
+        InvoiceImport::Row row = Row(seller, amount, category);
+        row.seller = seller;
+        return row;
+    };
+    QList<InvoiceImport::Row> rows = {of(u"全聯"_qs, {}),           of(u"中油"_qs, {}),          of(u"全聯"_qs, {}),
+                                      of(u"全聯"_qs, u"日用品"_qs), of(u"全聯"_qs, {}, u"0"_qs), of(u"全聯"_qs, {})};
+    rows[5].recorded = true;
+    QCOMPARE(InvoiceImport::PickCategory(rows, 0, u"伙食"_qs, Today), (QList<int>{2, 4}));
+    for (const int r : {0, 2, 4})
+        QCOMPARE(rows[r].category, u"伙食"_qs);
+    QCOMPARE(rows[1].category, QString());    // another seller
+    QCOMPARE(rows[3].category, u"日用品"_qs); // one of its own
+    QCOMPARE(rows[5].category, QString());    // recorded already
+    QVERIFY(rows[0].ticked && rows[2].ticked);
+    QVERIFY(!rows[4].ticked); // an amount of 0 cannot be taken
+
+    // A pick for one purchase stays on its row; an empty pick goes nowhere, and the row is filled by the next.
+    rows[2].ticked = false; // the user's untick stands
+    QVERIFY(InvoiceImport::PickCategory(rows, 4, u"日用品"_qs, Today).isEmpty());
+    QVERIFY(InvoiceImport::PickCategory(rows, 0, QString(), Today).isEmpty());
+    QCOMPARE(rows[2].category, u"伙食"_qs);
+    QVERIFY(!rows[0].ticked);
+    QCOMPARE(InvoiceImport::PickCategory(rows, 3, u"交通"_qs, Today), QList<int>{0});
+    QCOMPARE(rows[0].category, u"交通"_qs);
+    QVERIFY(rows[0].ticked);
+    QVERIFY(!rows[2].ticked);
+}
+
+void InvoiceImportTest::remembersWhatGoesIn() {
+    const auto of = [](const QString& seller, const QString& description, bool ticked) {
+        InvoiceImport::Row row = Row(description, u"100"_qs);
+        row.seller = seller;
+        row.offered = seller;
+        row.ticked = ticked;
+        return row;
+    };
+    const QList<InvoiceImport::Row> rows = {of(u"全聯"_qs, u"買菜"_qs, true), of(u"全聯"_qs, u"全聯"_qs, true),
+                                            of(u"中油"_qs, u"中油"_qs, true), of(u"麥當勞"_qs, u"早餐"_qs, false)};
+    SellerMemory memory;
+    memory.rememberDescription(u"中油"_qs, u"加油"_qs);
+    InvoiceImport::Remember(rows, memory);
+    QCOMPARE(memory.categoryOf(u"全聯"_qs), u"伙食"_qs);
+    QCOMPARE(memory.descriptionOf(u"全聯"_qs), u"買菜"_qs); // typed on one row, offered on the other
+    QCOMPARE(memory.descriptionOf(u"中油"_qs), u"加油"_qs); // the offered one kept: nothing new
+    QCOMPARE(memory.categoryOf(u"麥當勞"_qs), QString());   // not imported
+    QCOMPARE(memory.descriptionOf(u"麥當勞"_qs), QString());
 }
 
 QTEST_GUILESS_MAIN(InvoiceImportTest)

@@ -9,7 +9,8 @@ struct Shop {
     const char16_t* shortName;
     const char16_t* number;
     QList<QPair<QString, int>> items;
-    int carrier; // 0 phone barcode, 1 cross-border e-mail, 2 EasyCard
+    int carrier;                     // 0 phone barcode, 1 cross-border e-mail, 2 EasyCard
+    const char16_t* known = nullptr; // the name a family knows the chain by, where it is not the short name
 };
 
 const QList<Shop>& Shops() {
@@ -27,7 +28,8 @@ const QList<Shop>& Shops() {
          u"統一超商",
          u"22555003",
          {{u"City Cafe 大杯熱美式"_qs, 50}, {u"御飯糰 鮪魚"_qs, 35}, {u"茶裏王 無糖綠茶"_qs, 25}},
-         0},
+         0,
+         u"7-ELEVEN"},
         {u"全家便利商店股份有限公司",
          u"全家",
          u"23060248",
@@ -38,7 +40,8 @@ const QList<Shop>& Shops() {
          u"家福",
          u"22662550",
          {{u"衛生紙 100抽x24包"_qs, 329}, {u"洗衣精 補充包"_qs, 199}, {u"蘋果, 富士 6入"_qs, 239}},
-         0},
+         0,
+         u"家樂福"},
         {u"路易莎職人咖啡股份有限公司",
          u"路易莎職人咖啡",
          u"24772925",
@@ -72,6 +75,7 @@ QList<Sample> Month(int year, int month, int count, const QString& prefix) {
         s.sellerNumber = QString::fromUtf16(shop.number);
         s.sellerName = QString::fromUtf16(shop.name);
         s.shortName = QString::fromUtf16(shop.shortName);
+        s.description = QString::fromUtf16(shop.known ? shop.known : shop.shortName);
         s.number = prefix + QStringLiteral("%1").arg(10000000 + month * 100000 + i * 37, 8, 10, QChar(u'0'));
         s.voided = i % 10 == 9;
         // One to all of the shop's items, so that the months differ.

@@ -13,7 +13,8 @@ struct Sample {
     QString carrierNumber;
     QString sellerNumber;
     QString sellerName;
-    QString shortName; // what the import offers as the description
+    QString shortName;   // the seller's short name, by which the import shows and remembers the shop
+    QString description; // what the import offers as the description: a chain's known name, or the short name
     QString number;
     int total = 0;
     bool voided = false;
