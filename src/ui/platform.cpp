@@ -110,8 +110,9 @@ std::unique_ptr<AppContext> MakeRealContext() {
     auto saveFolder = std::make_shared<QString>(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     ctx->chooseSaveFile = [saveFolder](QWidget* parent, const QString& title, const QString& suggestedName,
                                        const QString& filter) {
-        const QString path =
-            QFileDialog::getSaveFileName(parent, title, QDir(*saveFolder).filePath(suggestedName), filter);
+        // A desktop without a documents folder starts in the home folder, never in the program's working folder.
+        const QString folder = QDir(*saveFolder).exists() ? *saveFolder : QDir::homePath();
+        const QString path = QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName), filter);
         if (!path.isEmpty())
             *saveFolder = QFileInfo(path).absolutePath();
         return path;
