@@ -313,6 +313,10 @@ void PrintWindowsTest::aSaveThatFailsLeavesNoHalfFile() {
     QFETCH(int, fault);
     QFETCH(int, icon);
     QFETCH(QString, saved);
+#if defined(_WIN32)
+    if (link)
+        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+#endif
     TestContext tc;
     WriteYear(tc);
     if (fault > 0)
