@@ -94,8 +94,8 @@ QList<double> SizeChoiceValues() {
 std::unique_ptr<QPrinter> PdfPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                       QPageLayout::Millimeter));
     return printer;
 }
 
@@ -410,7 +410,8 @@ void PrintPanel::savePdf(const QStringList& lines, PrintSettings settings) {
         path += PdfSuffix;
         // The chooser asked about the name as typed, not about this one.
         if (PathKindOf(path) != PathKind::Missing &&
-            m_ctx.box().ask(PdfTitle, QStringLiteral("「%1」已經存在，要取代它嗎？").arg(QDir::toNativeSeparators(path)),
+            m_ctx.box().ask(PdfTitle,
+                            QStringLiteral("「%1」已經存在，要取代它嗎？").arg(QDir::toNativeSeparators(path)),
                             MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
             return;
     }
@@ -491,7 +492,9 @@ void PrintPanel::確定列印_Click() {
         return;
     std::unique_ptr<QPrinter> printer = m_ctx.defaultPrinter();
     if (!printer) {
-        m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機。"),
+        m_ctx.box().tell(ProblemTitle,
+                         QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機，"
+                                        "或按「存成 PDF」把這些頁面存成檔案。"),
                          MessageIcon::Exclamation);
         return;
     }

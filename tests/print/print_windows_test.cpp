@@ -30,7 +30,8 @@ Q_DECLARE_METATYPE(Owner)
 namespace {
 
 QString Record(const QString& day, const QString& category, const QString& content, const QString& amount) {
-    return QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"\",\"12\",\"12\",\"vx\"\r\n").arg(day, category, content, amount);
+    return QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"\",\"12\",\"12\",\"vx\"\r\n")
+        .arg(day, category, content, amount);
 }
 
 // December 2026 (the test clock's month) and November, with their categories.
@@ -39,7 +40,8 @@ void WriteYear(TestContext& tc) {
     tc.writeBytes(QStringLiteral("2026年12月份支出記錄.txt"),
                   Cp950(Record(u"3日"_qs, u"餐費"_qs, u"早餐"_qs, u"60"_qs) +
                         Record(u"12日"_qs, u"交通"_qs, u"計程車"_qs, u"125.5"_qs)));
-    tc.writeBytes(QStringLiteral("2026年11月份支出記錄.txt"), Cp950(Record(u"4日"_qs, u"餐費"_qs, u"午餐"_qs, u"90"_qs)));
+    tc.writeBytes(QStringLiteral("2026年11月份支出記錄.txt"),
+                  Cp950(Record(u"4日"_qs, u"餐費"_qs, u"午餐"_qs, u"90"_qs)));
 }
 
 // One window that owns a print panel, open on the test's folder with its list (or grid) ready to print.
@@ -185,8 +187,7 @@ void PrintWindowsTest::panelShowsItsControlsWhereTheyBelong() {
         if (auto* frame = qobject_cast<QGroupBox*>(control)) {
             // The caption stands on the frame's top line with as much room to its right as to its left.
             const int caption = QFontMetrics(frame->font()).horizontalAdvance(frame->title());
-            QVERIFY2(6 + caption + 4 + 6 <= frame->width(),
-                     qPrintable(frame->title() + u" in "_qs + Describe(frame)));
+            QVERIFY2(6 + caption + 4 + 6 <= frame->width(), qPrintable(frame->title() + u" in "_qs + Describe(frame)));
         }
     }
 
@@ -290,9 +291,9 @@ void PrintWindowsTest::savesThePrintedPagesAsAPdf() {
 void PrintWindowsTest::aSaveThatFailsLeavesNoHalfFile_data() {
     QTest::addColumn<QString>("answer"); // the name chosen in the folder of saves; empty: none
     QTest::addColumn<bool>("link");      // a link to another file stands at the name
-    QTest::addColumn<int>("fault"); // 0: none; else the FailingWrites step plus one
-    QTest::addColumn<int>("icon"); // of the one message shown; -1: none
-    QTest::addColumn<QString>("saved"); // the file that holds the PDF afterwards; empty: none
+    QTest::addColumn<int>("fault");      // 0: none; else the FailingWrites step plus one
+    QTest::addColumn<int>("icon");       // of the one message shown; -1: none
+    QTest::addColumn<QString>("saved");  // the file that holds the PDF afterwards; empty: none
     const int critical = int(MessageIcon::Critical);
     const int write = int(FailingWrites::Step::Write) + 1;
     const int rename = int(FailingWrites::Step::Replace) + 1;
@@ -301,8 +302,8 @@ void PrintWindowsTest::aSaveThatFailsLeavesNoHalfFile_data() {
     QTest::newRow("link at the name") << u"家用.pdf"_qs << true << 0 << critical << QString();
     QTest::newRow("write stops half-way") << u"家用.pdf"_qs << false << write << critical << QString();
     QTest::newRow("rename fails") << u"家用.pdf"_qs << false << rename << critical << QString();
-    QTest::newRow("name without a suffix") << u"十二月"_qs << false << 0 << int(MessageIcon::Information)
-                                           << u"十二月.pdf"_qs;
+    QTest::newRow("name without a suffix")
+        << u"十二月"_qs << false << 0 << int(MessageIcon::Information) << u"十二月.pdf"_qs;
 }
 
 // A save that fails shows what went wrong and no success, and leaves the old file under the name as it was and
@@ -315,7 +316,8 @@ void PrintWindowsTest::aSaveThatFailsLeavesNoHalfFile() {
     QFETCH(QString, saved);
 #if defined(_WIN32)
     if (link)
-        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with "
+              "developer rights");
 #endif
     TestContext tc;
     WriteYear(tc);
