@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -136,18 +137,28 @@ void A_2::buildControls() {
 
     列印視窗 = new PrintPanel(
         m_ctx, printPlaces(), [this] { return listedLines(); }, this);
+    列印視窗->setPdfName([this] {
+        if (搜尋視窗->isVisible())
+            return QStringLiteral("支出搜尋結果");
+        return QFileInfo(m_shownPath).completeBaseName();
+    });
     m_printFrame = new KeptDrawing(列印視窗);
     m_frame = new KeptDrawing(this);
 }
 
 PrintPanelPlaces A_2::printPlaces() {
-    return {.panel = TwipsRect(3600, 2880, 7215, 3495),
+    // A row below the frames holds the preview and the PDF, under the panel's print and cancel buttons: the panel
+    // is that much taller, and a little wider for the caption of the font size.
+    return {.panel = TwipsRect(3600, 2880, 7335, 3960),
             .frame8 = TwipsRect(240, 120, 5295, 1215),
             .title = TwipsRect(720, 360, 4335, 270),
-            .frame7 = TwipsRect(5640, 1440, 1380, 735),
+            // Wide enough for its caption.
+            .frame7 = TwipsRect(5640, 1440, 1560, 735),
             .textSize = TwipsRect(360, 300, 735, 315),
             .print = TwipsRect(5880, 240, 1095, 975),
             .cancel = TwipsRect(5880, 2280, 1095, 975),
+            .preview = TwipsRect(3465, 3360, 1815, 420),
+            .savePdf = TwipsRect(5385, 3360, 1815, 420),
             .frame7Caption = QStringLiteral("列印字型大小"),
             .cancelCaption = QStringLiteral("取消列印"),
             .cancelPicture = QStringLiteral(":/print/print_cancel.svg"),

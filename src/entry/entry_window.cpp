@@ -131,6 +131,8 @@ void A_1::buildControls() {
         [this](const QString& text) { SetWholeText(支出內容, text); }, this);
     列印視窗 = new PrintPanel(
         m_ctx, printPlaces(), [this] { return 支出顯示->lines(); }, this);
+    列印視窗->setPdfName(
+        [this] { return QFileInfo(m_store.MonthFilePath(年->currentText(), 月->currentText())).completeBaseName(); });
     m_drawing = new KeptDrawing(this);
 
     setTabOrder(開支選項->分類內容, 年);

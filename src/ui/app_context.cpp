@@ -34,7 +34,8 @@ AppContext::AppContext()
       defaultPrinter([]() -> std::unique_ptr<QPrinter> { return nullptr; }),
       screenHeightTwips([] { return 1024 * 15; }), twipsPerPixelY([] { return 15; }),
       anotherCopyRunning([] { return false; }), endProgram([] {}),
-      chooseInvoiceFile([](QWidget*) { return QString(); }) {
+      chooseInvoiceFile([](QWidget*) { return QString(); }),
+      chooseSaveFile([](QWidget*, const QString&, const QString&, const QString&) { return QString(); }) {
     auto clipboard = std::make_shared<QString>();
     setClipboardText = [clipboard](const QString& text) { *clipboard = text; };
     clipboardText = [clipboard] { return *clipboard; };

@@ -27,8 +27,8 @@ public:
 // Everything that differs between a user's run and a test. One instance is handed to every window. Its services
 // are plain callables so that a test can replace each one; main() fills in the real ones. A context as constructed
 // is inert, so that no service is ever missing: the real clock, boxes that answer No or OK unseen, no web browser,
-// downloads that fail at once, a clipboard of its own, no printer, a 1024-pixel screen, no other copy, and an end
-// of the program that does nothing.
+// downloads that fail at once, a clipboard of its own, no printer, no file chosen to open or to save, a 1024-pixel
+// screen, no other copy, and an end of the program that does nothing.
 struct AppContext {
     AppContext();
     ~AppContext();
@@ -69,6 +69,11 @@ struct AppContext {
     std::function<void()> endProgram;
     // Asks the user for a file of e-invoices to import; empty when none was chosen (the inert context chooses none).
     std::function<QString(QWidget* parent)> chooseInvoiceFile;
+    // Asks the user where to save a file, offering `suggestedName` (a file name) and the types of `filter`; the path
+    // chosen, or empty when the user chose none (the inert context chooses none). A file already there has been
+    // confirmed for replacing.
+    std::function<QString(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter)>
+        chooseSaveFile;
 
     Messages& box() const { return *messages; }
     QDate today() const { return now().date(); }

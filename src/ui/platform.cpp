@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QPrinter>
@@ -104,6 +105,17 @@ std::unique_ptr<AppContext> MakeRealContext() {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("選擇電子發票檔"),
                                             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
                                             QStringLiteral("電子發票檔 (*.csv *.txt);;所有檔案 (*)"));
+    };
+    // The folder chosen last, for the next save of the run; the user's documents at first.
+    auto saveFolder = std::make_shared<QString>(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ctx->chooseSaveFile = [saveFolder](QWidget* parent, const QString& title, const QString& suggestedName,
+                                       const QString& filter) {
+        // A desktop without a documents folder starts in the home folder, never in the program's working folder.
+        const QString folder = QDir(*saveFolder).exists() ? *saveFolder : QDir::homePath();
+        const QString path = QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName), filter);
+        if (!path.isEmpty())
+            *saveFolder = QFileInfo(path).absolutePath();
+        return path;
     };
     KeepBackups(*ctx);
     return ctx;

@@ -2,6 +2,7 @@
 
 #include "accessible.h"
 #include "app_context.h"
+#include "files.h"
 #include "fonts.h"
 #include "frame_box.h"
 #include "kept_drawing.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +35,8 @@ const QString DesignTitleSize = QStringLiteral("12");
 const QString DesignTextSize = QStringLiteral("10");
 const QString DesignCopies = QStringLiteral("1");
 const QString ProblemTitle = QStringLiteral("問題提示");
+const QString PdfTitle = QStringLiteral("存成 PDF");
+const QString PdfSuffix = QStringLiteral(".pdf");
 
 const QStringList SizeChoices = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
                                  QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
@@ -84,6 +89,25 @@ QList<double> SizeChoiceValues() {
     return values;
 }
 
+// The page of a saved PDF, and of the preview without a printer: A4 with the margins that a printer's paper
+// commonly leaves, so that the pages look as they would come from one.
+std::unique_ptr<QPrinter> PdfPrinter() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                       QPageLayout::Millimeter));
+    return printer;
+}
+
+// A name the file systems of both platforms take: the characters that they refuse become spaces.
+QString FileNameOf(const QString& text) {
+    QString name = text;
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = u' ';
+    return name.simplified();
+}
+
 QString OrientationName(QPageLayout::Orientation orientation) {
     return orientation == QPageLayout::Landscape ? QStringLiteral("橫向") : QStringLiteral("直向");
 }
@@ -103,10 +127,14 @@ PrintPanelPlaces BorderedPrintPlaces(const QRect& panel) {
     return {.panel = panel,
             .frame8 = TwipsRect(240, 120, 5055, 1215),
             .title = TwipsRect(720, 360, 4095, 270),
-            .frame7 = TwipsRect(5640, 1440, 1380, 855),
-            .textSize = TwipsRect(240, 360, 735, 315),
+            // Wide enough for its caption, as wide as the two buttons below it, and as low as in the browser's
+            // panel, so that the buttons end with the frames beside them.
+            .frame7 = TwipsRect(5640, 1440, 1815, 735),
+            .textSize = TwipsRect(240, 300, 735, 315),
             .print = TwipsRect(5400, 240, 1095, 975),
             .cancel = TwipsRect(6600, 240, 855, 975),
+            .preview = TwipsRect(5640, 2280, 1815, 420),
+            .savePdf = TwipsRect(5640, 2835, 1815, 420),
             .frame7Caption = QStringLiteral("文件字型大小"),
             .cancelCaption = QStringLiteral("取消"),
             .cancelPicture = QStringLiteral(":/print/print_cancel_short.svg"),
@@ -165,6 +193,8 @@ void PrintPanel::buildControls(const PrintPanelPlaces& places) {
     按鈕下->raise();
     Image1 = MakePicture(Frame6, QStringLiteral("Image1"), TwipsRect(360, 930, 525, 720),
                          QStringLiteral(":/print/decoration.svg"));
+    // A reader would otherwise call it after its frame, as if it were a second copies box.
+    Image1->setAccessibleName(QStringLiteral("多份列印的圖"));
 
     Frame2 = MakeFrame(this, QStringLiteral("Frame2"), QStringLiteral("列印方向"), TwipsRect(240, 1440, 3975, 1815));
     const std::array<QString, 2> captions = {QStringLiteral("直向"), QStringLiteral("橫向")};
@@ -192,11 +222,15 @@ void PrintPanel::buildControls(const PrintPanelPlaces& places) {
     離開列印->setText(places.cancelCaption);
     SetPictureLooks(離開列印, places.cancelPicture);
 
-    // Below the frames, in the strip that both panels leave free.
-    預覽列印 = Make<QPushButton>(this, QStringLiteral("預覽列印"), TwipsRect(4320, 3255, 1215, 225));
+    // Beside the print and cancel buttons, where a user looks for what else the panel does.
+    預覽列印 = Make<PictureButton>(this, QStringLiteral("預覽列印"), places.preview);
     預覽列印->setText(QStringLiteral("預覽列印"));
-    預覽列印->setFlat(true);
-    預覽列印->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; text-decoration: underline; }"));
+    SetPictureLooks(預覽列印, QStringLiteral(":/print/print_preview.svg"));
+    存成PDF = Make<PictureButton>(this, QStringLiteral("存成PDF"), places.savePdf);
+    存成PDF->setText(QStringLiteral("存成 PDF"));
+    SetPictureLooks(存成PDF, QStringLiteral(":/print/save_pdf.svg"));
+    for (PictureButton* button : {確定列印, 離開列印, 預覽列印, 存成PDF})
+        button->setAccessibleName(button->text());
 
     NameControlsForReader(this, {{u"標題", u"標題"},
                                  {u"標題大小", u"標題字型大小"},
@@ -221,10 +255,15 @@ void PrintPanel::connectControls() {
     connect(確定列印, &QAbstractButton::clicked, this, [this] { 確定列印_Click(); });
     connect(離開列印, &QAbstractButton::clicked, this, [this] { 離開列印_Click(); });
     connect(預覽列印, &QAbstractButton::clicked, this, [this] { 預覽列印_Click(); });
+    connect(存成PDF, &QAbstractButton::clicked, this, [this] { 存成PDF_Click(); });
 }
 
 void PrintPanel::setPagePrinter(PagePrinter pages) {
     m_pages = std::move(pages);
+}
+
+void PrintPanel::setPdfName(std::function<QString()> name) {
+    m_pdfName = std::move(name);
 }
 
 void PrintPanel::setPresets(const QString& title, bool landscape) {
@@ -246,11 +285,11 @@ void PrintPanel::open() {
     標題->setFocus();
 }
 
-std::optional<PrintSettings> PrintPanel::checkedSettings() {
+std::optional<PrintSettings> PrintPanel::checkedSettings(bool onPaper) {
     QString error;
-    auto settings = CheckPrintRequest(
-        {標題->text(), 標題大小->currentText(), 文字大小->currentText(), 列印份數->text(), 列印方向[1]->isChecked()},
-        &error);
+    auto settings = CheckPrintRequest({標題->text(), 標題大小->currentText(), 文字大小->currentText(),
+                                       onPaper ? 列印份數->text() : DesignCopies, 列印方向[1]->isChecked()},
+                                      &error);
     // Every refusal leaves the panel open with what the user set, so that it can be corrected.
     if (!settings)
         m_ctx.box().tell(ProblemTitle, error, MessageIcon::Exclamation);
@@ -291,13 +330,11 @@ void PrintPanel::預覽列印_Click() {
     if (!settings)
         return;
     // A printer of its own: the preview stays open while the panel goes on, and it lays the pages out on the
-    // printer's own page and resolution, as the run does.
+    // printer's own page and resolution, as the run does. Without a printer it shows the pages of a saved PDF.
     std::unique_ptr<QPrinter> previewPrinter = m_ctx.defaultPrinter();
-    if (!previewPrinter) {
-        m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法預覽。請先安裝印表機並設為預設印表機。"),
-                         MessageIcon::Exclamation);
-        return;
-    }
+    const bool onPdf = !previewPrinter;
+    if (onPdf)
+        previewPrinter = PdfPrinter();
     auto* dialog = new QDialog(window());
     dialog->setObjectName(QStringLiteral("預覽視窗"));
     dialog->setWindowTitle(QStringLiteral("預覽列印"));
@@ -306,6 +343,10 @@ void PrintPanel::預覽列印_Click() {
     connect(dialog, &QObject::destroyed, dialog, [owned] { delete owned; });
     auto* preview = new QPrintPreviewWidget(owned, dialog);
     preview->setObjectName(QStringLiteral("預覽"));
+    auto* paper = new QLabel(dialog);
+    paper->setObjectName(QStringLiteral("預覽紙張"));
+    paper->setText(onPdf ? QStringLiteral("找不到印表機：這裡顯示的是存成 PDF 的頁面（A4 紙張）。")
+                         : QStringLiteral("印表機「%1」的頁面").arg(owned->printerName()));
     auto* note = new QLabel(dialog);
     note->setObjectName(QStringLiteral("預覽說明"));
     // Pages of their own (the yearly grid) always fit.
@@ -316,6 +357,8 @@ void PrintPanel::預覽列印_Click() {
     note->setVisible(!fit.fits);
     note->setWordWrap(true);
     SetColour(note, QPalette::WindowText, QColor(192, 0, 0));
+    auto* savePdf = new QPushButton(QStringLiteral("存成 PDF"), dialog);
+    savePdf->setObjectName(QStringLiteral("預覽存成PDF"));
     auto* close = new QPushButton(QStringLiteral("關閉預覽"), dialog);
     close->setObjectName(QStringLiteral("關閉預覽"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);
@@ -327,11 +370,15 @@ void PrintPanel::預覽列印_Click() {
     auto* foot = new QHBoxLayout;
     foot->addWidget(pages);
     foot->addStretch();
+    foot->addWidget(savePdf);
     foot->addWidget(close);
+    layout->addWidget(paper);
     layout->addWidget(note);
     layout->addWidget(preview);
     layout->addLayout(foot);
     const PrintSettings frozen = *settings;
+    // The pages previewed, as they were asked for, whatever the panel holds by now.
+    connect(savePdf, &QPushButton::clicked, dialog, [this, lines, frozen] { this->savePdf(lines, frozen); });
     connect(preview, &QPrintPreviewWidget::paintRequested, dialog, [this, lines, frozen](QPrinter* target) {
         QString error;
         runOn(*target, lines, frozen, &error);
@@ -340,6 +387,63 @@ void PrintPanel::預覽列印_Click() {
     preview->fitInView();
     dialog->show();
     preview->updatePreview();
+}
+
+void PrintPanel::存成PDF_Click() {
+    const QStringList lines = m_lines ? m_lines() : QStringList();
+    if (lines.isEmpty()) {
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("資料是空白_無法存成 PDF"), MessageIcon::Exclamation);
+        return;
+    }
+    if (const std::optional<PrintSettings> settings = checkedSettings(false))
+        savePdf(lines, *settings);
+}
+
+void PrintPanel::savePdf(const QStringList& lines, PrintSettings settings) {
+    QString name = FileNameOf(m_pdfName ? m_pdfName() : m_presetTitle);
+    if (name.isEmpty())
+        name = FileNameOf(m_ctx.programTitle);
+    QString path = m_ctx.chooseSaveFile(window(), PdfTitle, name + PdfSuffix, QStringLiteral("PDF 檔 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(PdfSuffix, Qt::CaseInsensitive)) {
+        path += PdfSuffix;
+        // The chooser asked about the name as typed, not about this one.
+        if (PathKindOf(path) != PathKind::Missing &&
+            m_ctx.box().ask(PdfTitle,
+                            QStringLiteral("「%1」已經存在，要取代它嗎？").arg(QDir::toNativeSeparators(path)),
+                            MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+            return;
+    }
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const auto fail = [this, &shownPath](const QString& why) {
+        m_ctx.box().tell(ProblemTitle, QStringLiteral("無法存成 PDF「%1」：%2").arg(shownPath, why),
+                         MessageIcon::Critical);
+    };
+    std::unique_ptr<QPrinter> pdf = PdfPrinter();
+    if (!settleFit(*pdf, lines, settings))
+        return;
+    settings.copies = 1;
+    // The printer writes its file as it goes: into a folder of our own, so that only a finished document is put
+    // under the chosen name, in one step.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(QStringLiteral("無法建立暫存檔案，沒有寫入任何檔案。"));
+    const QString pages = scratch.filePath(QStringLiteral("pages.pdf"));
+    pdf->setOutputFileName(pages);
+    pdf->setDocName(settings.title.isEmpty() ? name : settings.title);
+    pdf->setCreator(m_ctx.programTitle);
+    QString error;
+    if (!runOn(*pdf, lines, settings, &error))
+        return fail(error + QStringLiteral("，沒有寫入任何檔案。"));
+    pdf.reset();
+    FileError readError;
+    const QByteArray bytes = ReadWholeFile(pages, &readError);
+    if (readError || bytes.isEmpty())
+        return fail(QStringLiteral("頁面沒有完整產生，沒有寫入任何檔案。"));
+    if (const FileError written = WriteWholeFile(path, bytes, *m_ctx.fileFaults))
+        return fail(written.message);
+    m_ctx.box().tell(PdfTitle, QStringLiteral("已存成 PDF 檔：\n%1").arg(shownPath), MessageIcon::Information);
 }
 
 bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -388,7 +492,9 @@ void PrintPanel::確定列印_Click() {
         return;
     std::unique_ptr<QPrinter> printer = m_ctx.defaultPrinter();
     if (!printer) {
-        m_ctx.box().tell(ProblemTitle, QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機。"),
+        m_ctx.box().tell(ProblemTitle,
+                         QStringLiteral("找不到印表機，無法列印。請先安裝印表機並設為預設印表機，"
+                                        "或按「存成 PDF」把這些頁面存成檔案。"),
                          MessageIcon::Exclamation);
         return;
     }

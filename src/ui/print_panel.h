@@ -17,12 +17,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
-class QPushButton;
 struct PrintSettings;
 
 // Where a window puts its print panel and the parts that stand elsewhere in each window's panel, and their captions.
 struct PrintPanelPlaces {
-    QRect panel, frame8, title, frame7, textSize, print, cancel;
+    QRect panel, frame8, title, frame7, textSize, print, cancel, preview, savePdf;
     QString frame7Caption, cancelCaption, cancelPicture;
     // A border of its own; without one, its window draws outlines onto it (keptDrawing).
     bool bordered = false;
@@ -43,6 +42,9 @@ public:
     void setPagePrinter(PagePrinter pages);
     // The title and orientation that the panel shows now and returns to after a print run or a cancel.
     void setPresets(const QString& title, bool landscape);
+    // The name (without ".pdf") offered when the pages are saved as a PDF; without one, the preset title, or the
+    // program's title.
+    void setPdfName(std::function<QString()> name);
 
     // 列印 Click: brings the panel to the front of the window's controls and shows it.
     void open();
@@ -63,8 +65,12 @@ private:
     void 確定列印_Click();
     void 離開列印_Click();
     void 預覽列印_Click();
-    // The panel's texts checked for a run, or nothing after telling the user what is wrong.
-    std::optional<PrintSettings> checkedSettings();
+    void 存成PDF_Click();
+    // The pages of a run saved as a PDF on A4: asks for the file, then writes it whole or not at all.
+    void savePdf(const QStringList& lines, PrintSettings settings);
+    // The panel's texts checked for a run, or nothing after telling the user what is wrong. Off paper (a PDF) the
+    // copies do not count.
+    std::optional<PrintSettings> checkedSettings(bool onPaper = true);
     // Before a run on `printer`: when the widest line does not fit the page at the chosen size and orientation,
     // offers the largest size that fits (the run then takes it); false when the user would rather not print.
     bool settleFit(QPrinter& printer, const QStringList& lines, PrintSettings& run);
@@ -75,6 +81,7 @@ private:
 
     AppContext& m_ctx;
     std::function<QStringList()> m_lines;
+    std::function<QString()> m_pdfName;
     PagePrinter m_pages;
     QString m_presetTitle;
     bool m_presetLandscape = false;
@@ -96,5 +103,6 @@ private:
     std::array<QLabel*, 2> 顯示圖{};
     PictureButton* 確定列印 = nullptr;
     PictureButton* 離開列印 = nullptr;
-    QPushButton* 預覽列印 = nullptr;
+    PictureButton* 預覽列印 = nullptr;
+    PictureButton* 存成PDF = nullptr;
 };

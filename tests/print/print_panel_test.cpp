@@ -99,9 +99,9 @@ void PrintPanelTest::controlsOfEachVariant_data() {
     QTest::addColumn<QRect>("cancel");
     QTest::addColumn<bool>("border");
     QTest::newRow("entry") << Variant::Entry << QRect(236, 48, 513, 233) << QRect(48, 24, 273, 18)
-                           << QStringLiteral("文件字型大小") << QRect(16, 24, 49, 21) << QRect(360, 16, 73, 65)
+                           << QStringLiteral("文件字型大小") << QRect(16, 20, 49, 21) << QRect(360, 16, 73, 65)
                            << QStringLiteral("取消") << QRect(440, 16, 57, 65) << true;
-    QTest::newRow("browser") << Variant::Browser << QRect(240, 192, 481, 233) << QRect(48, 24, 289, 18)
+    QTest::newRow("browser") << Variant::Browser << QRect(240, 192, 489, 264) << QRect(48, 24, 289, 18)
                              << QStringLiteral("列印字型大小") << QRect(24, 20, 49, 21) << QRect(392, 16, 73, 65)
                              << QStringLiteral("取消列印") << QRect(392, 152, 73, 65) << false;
 }
