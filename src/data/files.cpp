@@ -129,6 +129,18 @@ PathKind PathKindOf(const QString& path) {
 #endif
 }
 
+bool IsFolderItself(const QString& path) {
+#if defined(_WIN32)
+    const QString native = QDir::toNativeSeparators(path);
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(native.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
 OpenOutcome OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* why) {
     const QString path = file.fileName();
 #if defined(_WIN32)

@@ -123,6 +123,8 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why);
 // Windows every reparse point (a symbolic link, a junction) counts as a link.
 enum class PathKind { Missing, RegularFile, Link, Other };
 PathKind PathKindOf(const QString& path);
+// Whether a folder itself stands at the path: not a link (or reparse point) to one, not a file.
+bool IsFolderItself(const QString& path);
 
 enum class OpenOutcome {
     Opened,

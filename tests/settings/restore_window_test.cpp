@@ -10,6 +10,7 @@
 #include <QFileDevice>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -57,6 +58,8 @@ private slots:
     void aCopyThatCannotBeWrittenStopsTheSave();
     void setupCountsTheCopies_data();
     void setupCountsTheCopies();
+    void whatStandsInTheCopysWayStopsTheSave_data();
+    void whatStandsInTheCopysWayStopsTheSave();
 
 private:
     SETUP* openSetup(TestContext& tc) {
@@ -177,6 +180,63 @@ void RestoreWindowTest::setupCountsTheCopies() {
     SETUP* setup = openSetup(tc);
     QCOMPARE(Text(setup, u"備份說明"_qs), shown);
     setup->close();
+}
+
+void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave_data() {
+    QTest::addColumn<QString>("blocker"); // what stands in the way
+    QTest::addColumn<QString>("named");   // the name the message gives it
+    const QString copy = u"備份/2026年12月份支出記錄 2026-12-22.txt"_qs;
+    QTest::newRow("備份 a link to a folder") << u"folder link"_qs << u"備份"_qs;
+    QTest::newRow("備份 a file") << u"file"_qs << u"備份"_qs;
+    QTest::newRow("the day's copy a link") << u"copy link"_qs << copy;
+    QTest::newRow("the day's copy a dangling link") << u"dangling copy link"_qs << copy;
+    QTest::newRow("the day's copy a folder") << u"copy folder"_qs << copy;
+}
+
+// Anything but a folder at 備份 and anything but a regular file at the day's copy stops the change: a write
+// through a link there would write and prune outside the program folder, and anything standing under the copy's
+// name would pass for the day's copy that no one made.
+void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, named);
+    TestContext tc;
+    QTemporaryDir outside;
+    const QStringList outsideFiles{u"notes.txt"_qs, u"photo 2025-03-01.jpg"_qs, u"photo 2025-03-15.jpg"_qs};
+    for (const QString& name : outsideFiles) {
+        QFile file(outside.path() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("picture") == 7);
+    }
+    const QString folder = tc.path(u"備份"_qs);
+    const QString copy = folder + u"/2026年12月份支出記錄 2026-12-22.txt"_qs;
+    if (blocker == u"folder link")
+        QVERIFY(QFile::link(outside.path(), folder));
+    else if (blocker == u"file")
+        tc.writeBytes(u"備份"_qs, "not a folder");
+    else if (blocker == u"copy link")
+        QVERIFY(QDir().mkpath(folder) && QFile::link(outside.path() + u"/notes.txt"_qs, copy));
+    else if (blocker == u"dangling copy link")
+        QVERIFY(QDir().mkpath(folder) && QFile::link(outside.path() + u"/gone.txt"_qs, copy));
+    else
+        QVERIFY(QDir().mkpath(copy));
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    const QByteArray before = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(December, before);
+
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    tc.messages().clear();
+    Save(w, u"午餐"_qs, u"90"_qs);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    const auto& told = tc.messages().asked[0];
+    QVERIFY(told.title != u"完成提示"_qs);
+    QCOMPARE(told.icon, MessageIcon::Critical);
+    QVERIFY2(told.text.contains(u"「"_qs + named + u"」是符號連結"_qs) && told.text.contains(u"資料沒有變更"_qs),
+             qPrintable(told.text));
+    QCOMPARE(tc.readBytes(December), before);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
+    // Nothing written or removed outside.
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files, QDir::Name), outsideFiles);
+    QCOMPARE(QFile(outside.path() + u"/notes.txt"_qs).size(), 7);
 }
 
 QTEST_MAIN(RestoreWindowTest)
