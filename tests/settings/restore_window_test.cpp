@@ -2,6 +2,7 @@
 // back by its restore window.
 #include "backups.h"
 #include "entry_window_fixture.h"
+#include "messages.h"
 #include "restore_window.h"
 #include "setup_window.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -60,8 +62,19 @@ private slots:
     void setupCountsTheCopies();
     void whatStandsInTheCopysWayStopsTheSave_data();
     void whatStandsInTheCopysWayStopsTheSave();
+    void theDatesShowSizesAndOnlyTheChosenCopyIsRead();
+    void aCopyCutInALineIsNamedInTheQuestion_data();
+    void aCopyCutInALineIsNamedInTheQuestion();
+    void theProgramGoesOnAfterARestore();
 
 private:
+    RestoreWindow* openRestore(SETUP* setup) {
+        setup->findChild<QAbstractButton*>(u"還原備份"_qs)->click();
+        auto* restore = setup->findChild<RestoreWindow*>();
+        if (!restore || !QTest::qWaitForWindowExposed(restore))
+            qFatal("restore window not shown");
+        return restore;
+    }
     SETUP* openSetup(TestContext& tc) {
         auto* window = new SETUP(tc.ctx(), tc.showMenu(), [] {});
         window->show();
@@ -237,6 +250,115 @@ void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave() {
     // Nothing written or removed outside.
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files, QDir::Name), outsideFiles);
     QCOMPARE(QFile(outside.path() + u"/notes.txt"_qs).size(), 7);
+}
+
+void RestoreWindowTest::theDatesShowSizesAndOnlyTheChosenCopyIsRead() {
+    TestContext tc;
+    const QByteArray small =
+        Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) + Line(u"2日"_qs, u"餐飲"_qs, u"午餐"_qs, u"90"_qs));
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-20.txt"_qs, small);
+    // Past what the window shows: listed by its size, never read.
+    const QByteArray huge(21 * 1024 * 1024, '\n');
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-21.txt"_qs, huge);
+    // A link to a file elsewhere is no copy of the program's.
+    QTemporaryDir outside;
+    {
+        QFile file(outside.path() + u"/theirs.txt"_qs);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(small) == small.size());
+    }
+    QVERIFY(QFile::link(outside.path() + u"/theirs.txt"_qs, tc.path(u"備份/2026年12月份支出記錄 2026-12-19.txt"_qs)));
+    tc.writeBytes(December, small);
+
+    SETUP* setup = openSetup(tc);
+    RestoreWindow* restore = openRestore(setup);
+    auto* dates = restore->findChild<QListWidget*>(u"日期"_qs);
+    auto* content = restore->findChild<QListWidget*>(u"內容"_qs);
+    auto* button = restore->findChild<QAbstractButton*>(u"還原"_qs);
+    QCOMPARE(Items(dates), (QStringList{u"2026-12-21（21.0 MB）"_qs, u"2026-12-20（%1 位元組）"_qs.arg(small.size())}));
+    // The newest is chosen: too large to be shown or restored, and said so.
+    QCOMPARE(dates->currentRow(), 0);
+    QCOMPARE(content->count(), 0);
+    QVERIFY2(Text(restore, u"比較"_qs).contains(u"超過 20 MB"_qs), qPrintable(Text(restore, u"比較"_qs)));
+    QVERIFY(!button->isEnabled());
+
+    QTest::mouseClick(dates->viewport(), Qt::LeftButton, {}, dates->visualItemRect(dates->item(1)).center());
+    QCOMPARE(dates->currentRow(), 1);
+    QCOMPARE(Items(content), (QStringList{u"1日  餐飲  早餐  40"_qs, u"2日  餐飲  午餐  90"_qs}));
+    QVERIFY2(Text(restore, u"比較"_qs).contains(u"這份備份：2 筆"_qs), qPrintable(Text(restore, u"比較"_qs)));
+    QVERIFY(button->isEnabled());
+    restore->close();
+    setup->close();
+}
+
+void RestoreWindowTest::aCopyCutInALineIsNamedInTheQuestion_data() {
+    QTest::addColumn<QByteArray>("copy");
+    QTest::addColumn<bool>("cut");
+    const QByteArray whole = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    QTest::newRow("whole") << whole << false;
+    QTest::newRow("cut in the last line") << whole + Cp950(u"\"2日\",\"餐飲\",\"午"_qs) << true;
+    QTest::newRow("cut before its line end") << whole.chopped(2) << true;
+}
+
+void RestoreWindowTest::aCopyCutInALineIsNamedInTheQuestion() {
+    QFETCH(QByteArray, copy);
+    QFETCH(bool, cut);
+    TestContext tc;
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-20.txt"_qs, copy);
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"120"_qs)));
+    SETUP* setup = openSetup(tc);
+    RestoreWindow* restore = openRestore(setup);
+    tc.messages().clear();
+    tc.messages().answers = {MessageAnswer::Yes};
+    restore->findChild<QAbstractButton*>(u"還原"_qs)->click();
+    QVERIFY(!tc.messages().asked.isEmpty());
+    QCOMPARE(tc.messages().asked[0].text.contains(u"這份備份的最後一行不完整"_qs), cut);
+    // Restored as it is.
+    QCOMPARE(tc.readBytes(December), copy);
+    restore->close();
+    setup->close();
+}
+
+// The restore's own boxes, shown as the program shows them, end no run: the program goes on in the restore window.
+void RestoreWindowTest::theProgramGoesOnAfterARestore() {
+    TestContext tc;
+    const QByteArray copy = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-20.txt"_qs, copy);
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"120"_qs)));
+    tc->messages = std::make_unique<BoxMessages>();
+    QStringList answered;
+    // Answers each box as the user does: 是, then 確定.
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&answered] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == u"是(&Y)"_qs || b->text() == u"確定"_qs) {
+                answered.append(b->text());
+                b->click();
+                return;
+            }
+        }
+    });
+    answer.start();
+    QPointer<SETUP> setup;
+    QPointer<RestoreWindow> restore;
+    QTimer::singleShot(0, this, [&] {
+        setup = openSetup(tc);
+        restore = openRestore(setup);
+        restore->findChild<QAbstractButton*>(u"還原"_qs)->click();
+        // Well after the last box has closed.
+        QTimer::singleShot(500, this, [] { QApplication::exit(7); });
+    });
+    const int status = QApplication::exec();
+    answer.stop();
+    QCOMPARE(answered, (QStringList{u"是(&Y)"_qs, u"確定"_qs}));
+    QCOMPARE(status, 7);
+    QCOMPARE(tc.readBytes(December), copy);
+    QVERIFY(restore && restore->isVisible() && setup && setup->isVisible());
+    restore->close();
+    setup->close();
 }
 
 QTEST_MAIN(RestoreWindowTest)
