@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -213,8 +214,14 @@ FileError SyncFolderOf(const QString& path, const FileFaults& faults) {
 } // namespace
 
 QByteArray ReadWholeFile(const QString& path, FileError* error) {
+    return ReadWholeFileUpTo(path, std::numeric_limits<qint64>::max(), nullptr, error);
+}
+
+QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error) {
     if (error)
         *error = {};
+    if (tooLarge)
+        *tooLarge = false;
     const QFileInfo info(path);
     if (!info.exists())
         return {};
@@ -225,7 +232,19 @@ QByteArray ReadWholeFile(const QString& path, FileError* error) {
             *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
         return {};
     }
-    QByteArray bytes = file.readAll();
+    // A file that grows while it is read is held to the limit too.
+    const bool limited = largest < std::numeric_limits<qint64>::max();
+    if (limited && file.size() > largest) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
+    QByteArray bytes = limited ? file.read(largest + 1) : file.readAll();
+    if (bytes.size() > largest) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());

@@ -66,6 +66,8 @@ const FileFaults& NoFileFaults();
 
 // Reads a whole file; a missing file gives an empty array and no error.
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
+// The same for a file of at most `largest` bytes: a larger one is not read, and `tooLarge` is set.
+QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error = nullptr);
 // Every write below asks the policy's guard first, and returns success only once the file's folder is synced after
 // the rename, or after the new file was created.
 //

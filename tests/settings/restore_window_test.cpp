@@ -111,7 +111,8 @@ void RestoreWindowTest::aDaysSavesAreKeptOnceAndRestored() {
     auto* restore = setup->findChild<RestoreWindow*>();
     QVERIFY(restore && restore->isVisible());
     QCOMPARE(Items(restore->findChild<QListWidget*>(u"月份"_qs)), QStringList{u"2026年12月"_qs});
-    QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)), QStringList{u"2026-12-22（1 筆）"_qs});
+    QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)),
+             QStringList{u"2026-12-22（%1 位元組）"_qs.arg(morning.size())});
     QCOMPARE(Items(restore->findChild<QListWidget*>(u"內容"_qs)), QStringList{u"1日  餐飲  早餐  40"_qs});
     QVERIFY2(Text(restore, u"比較"_qs).contains(u"目前的檔案：3 筆"_qs), qPrintable(Text(restore, u"比較"_qs)));
     auto* button = restore->findChild<QAbstractButton*>(u"還原"_qs);
@@ -145,7 +146,8 @@ void RestoreWindowTest::aDaysSavesAreKeptOnceAndRestored() {
         qPrintable(told.text));
     // The new copy is listed at once, newest first.
     QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)),
-             (QStringList{u"2026-12-22 第2份（3 筆）"_qs, u"2026-12-22（1 筆）"_qs}));
+             (QStringList{u"2026-12-22 第2份（%1 位元組）"_qs.arg(evening.size()),
+                          u"2026-12-22（%1 位元組）"_qs.arg(morning.size())}));
 
     restore->findChild<QAbstractButton*>(u"離開"_qs)->click();
     QTRY_VERIFY(!setup->findChild<RestoreWindow*>());
