@@ -424,6 +424,20 @@ bool MakeFolder(const QString& path) {
     return true;
 }
 
+bool MakePrivateFolder(const QString& path) {
+    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    if (!MakeFolder(parent))
+        return false;
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (PathKindOf(path) == PathKind::Missing) {
+        if (!QDir().mkdir(path, owner) || !SyncFolder(parent, nullptr))
+            return false;
+    } else if (IsFolderItself(path)) {
+        QFile::setPermissions(path, owner);
+    }
+    return IsFolderItself(path);
+}
+
 bool LastWritten(const QString& path, QDateTime* modified) {
     const QFileInfo info(path);
     if (!info.exists())

@@ -110,6 +110,9 @@ bool RemoveFile(const QString& path);
 // Makes the folder and the folders above it that are missing, each made one synced into its parent; true when it
 // stands afterwards.
 bool MakeFolder(const QString& path);
+// The same for a folder that only the user may enter (on Windows, as the folders above it allow); false when
+// anything but a folder itself (a link) stands there afterwards.
+bool MakePrivateFolder(const QString& path);
 // Forces the entries of a folder to the disk, so that a file renamed or created in it is found there after a power
 // cut. On Windows the rename (MOVEFILE_WRITE_THROUGH) and the flush of a new file carry the entry with them.
 bool SyncFolder(const QString& folder, QString* why);
