@@ -131,13 +131,13 @@ RestoreWindow::RestoreWindow(AppContext& ctx, const Backups& backups, std::funct
                 FaceFont(PMingLiU, 9), TwipsPoint(240, 600));
     const QFont captionFont = FaceFont(PMingLiU, 10.5, true);
     MakeCaption(this, QStringLiteral("月份"), captionFont, TwipsPoint(240, 900));
-    MakeCaption(this, QStringLiteral("日期"), captionFont, TwipsPoint(2400, 900));
-    MakeCaption(this, QStringLiteral("備份的內容"), captionFont, TwipsPoint(4920, 900));
+    MakeCaption(this, QStringLiteral("日期"), captionFont, TwipsPoint(2160, 900));
+    MakeCaption(this, QStringLiteral("備份的內容"), captionFont, TwipsPoint(5640, 900));
 
     const QFont listFont = FaceFont(PMingLiU, 10.5);
-    月份 = MakeList(this, QStringLiteral("月份"), TwipsRect(240, 1200, 2040, 3960), listFont);
-    日期 = MakeList(this, QStringLiteral("日期"), TwipsRect(2400, 1200, 2400, 3960), listFont);
-    內容 = MakeList(this, QStringLiteral("內容"), TwipsRect(4920, 1200, 5040, 3960), FaceFont(MingLiU, 10.5));
+    月份 = MakeList(this, QStringLiteral("月份"), TwipsRect(240, 1200, 1800, 3960), listFont);
+    日期 = MakeList(this, QStringLiteral("日期"), TwipsRect(2160, 1200, 3360, 3960), listFont);
+    內容 = MakeList(this, QStringLiteral("內容"), TwipsRect(5640, 1200, 4320, 3960), FaceFont(MingLiU, 10.5));
     內容->setSelectionMode(QAbstractItemView::NoSelection);
     內容->setFocusPolicy(Qt::NoFocus);
     connect(月份, &QListWidget::currentRowChanged, this, [this] { 月份_Click(); });
