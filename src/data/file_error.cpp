@@ -63,7 +63,7 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
         break;
     case Kind::UndoCopyLost:
         error.message =
-            QStringLiteral("無法讀回為檔案「%1」暫存的復原資料（系統暫存資料夾中的暫存檔可能已被刪除或變更），"
+            QStringLiteral("無法讀回為檔案「%1」暫存的復原資料（「設定/復原暫存」資料夾中的暫存檔可能已被刪除或變更），"
                            "沒有任何檔案被變更。")
                 .arg(name);
         break;
