@@ -1,5 +1,6 @@
 #include "backups.h"
 
+#include "record_format.h"
 #include "settings.h"
 
 #include <QDir>
@@ -20,6 +21,27 @@ QString Clean(const QString& path) {
 
 bool Earlier(const BackupCopy& a, const BackupCopy& b) {
     return std::tie(a.fileName, a.date, a.number) < std::tie(b.fileName, b.date, b.number);
+}
+
+const QString CategoryFileName = QStringLiteral("開支種類.txt");
+
+bool IsMonthFileName(const QString& name) {
+    static const QRegularExpression form(QStringLiteral(R"(^(\d+年)(\d+月)份支出記錄\.txt$)"));
+    const QRegularExpressionMatch match = form.match(name);
+    return match.hasMatch() && IsMonth(match.captured(1), match.captured(2));
+}
+
+// The names of the files the program keeps copies of; 備份 may hold other things of the user's, which are never
+// taken for copies.
+bool IsOwnFileName(const QString& name) {
+    return name == CategoryFileName || name == QFileInfo(SettingsFilePath(QString())).fileName() ||
+           IsMonthFileName(name);
+}
+
+// "備份" and "備份/<name>" as a message names them.
+QString InBackupFolder(const QString& name = {}) {
+    const QString folder = QFileInfo(BackupFolderPath(QString())).fileName();
+    return name.isEmpty() ? folder : folder + u'/' + name;
 }
 
 } // namespace
@@ -78,21 +100,34 @@ Backups::Backups(QString programFolder, std::function<QDate()> today)
     : m_folder(std::move(programFolder)), m_today(std::move(today)) {}
 
 bool Backups::keepsCopiesOf(const QString& path) const {
-    static const QRegularExpression monthFile(QStringLiteral(R"(^\d+年\d+月份支出記錄\.txt$)"));
     const QString clean = Clean(path);
     if (clean == Clean(SettingsFilePath(m_folder)))
         return true;
     const QFileInfo info(clean);
     if (Clean(info.absolutePath()) != Clean(m_folder))
         return false;
-    return info.fileName() == QStringLiteral("開支種類.txt") || monthFile.match(info.fileName()).hasMatch();
+    return info.fileName() == CategoryFileName || IsMonthFileName(info.fileName());
+}
+
+FileError Backups::folderInTheWay(const QString& path) const {
+    // A link at 備份 would have the copies written, and old ones pruned, in a folder that is not the program's.
+    const QString folder = BackupFolderPath(m_folder);
+    if (PathKindOf(folder) != PathKind::Missing && !IsFolderItself(folder))
+        return FileError::make(FileError::Kind::BackupInTheWay, path, InBackupFolder());
+    return {};
 }
 
 FileError Backups::keep(const QString& path, const QByteArray& bytes, int number, const FileFaults& faults) const {
     const QString folder = BackupFolderPath(m_folder);
+    if (FileError error = folderInTheWay(path))
+        return error;
     if (!MakeFolder(folder))
         return FileError::make(FileError::Kind::CannotBackUp, path, folder);
-    const QString copy = folder + u'/' + BackupCopyName(QFileInfo(path).fileName(), m_today(), number);
+    const QString name = BackupCopyName(QFileInfo(path).fileName(), m_today(), number);
+    const QString copy = folder + u'/' + name;
+    const PathKind there = PathKindOf(copy);
+    if (there == PathKind::Link || there == PathKind::Other)
+        return FileError::make(FileError::Kind::BackupInTheWay, path, InBackupFolder(name));
     if (FileError error = WriteWholeFile(copy, bytes, faults))
         return FileError::make(FileError::Kind::CannotBackUp, path,
                                error.detail.isEmpty() ? error.message : error.detail);
@@ -103,9 +138,20 @@ FileError Backups::beforeChange(const QString& path, const FileFaults& faults, c
     // A missing file has nothing to keep; a link or a folder is refused by the write itself.
     if (!keepsCopiesOf(path) || PathKindOf(path) != PathKind::RegularFile)
         return {};
-    const QString name = QFileInfo(path).fileName();
-    if (PathKindOf(BackupFolderPath(m_folder) + u'/' + BackupCopyName(name, m_today())) != PathKind::Missing)
+    if (FileError error = folderInTheWay(path))
+        return error;
+    // Only a regular file is the day's copy; anything else under its name (a link, a folder) is none, and is not
+    // written through either.
+    const QString name = BackupCopyName(QFileInfo(path).fileName(), m_today());
+    switch (PathKindOf(BackupFolderPath(m_folder) + u'/' + name)) {
+    case PathKind::RegularFile:
         return {};
+    case PathKind::Link:
+    case PathKind::Other:
+        return FileError::make(FileError::Kind::BackupInTheWay, path, InBackupFolder(name));
+    case PathKind::Missing:
+        break;
+    }
     // A month of megabytes that the writer has just read and checked is not read a second time for its copy; a
     // file written since (another size or time) is copied as it stands now.
     QByteArray bytes;
@@ -126,10 +172,17 @@ FileError Backups::beforeChange(const QString& path, const FileFaults& faults, c
 
 QList<BackupCopy> Backups::copies() const {
     QList<BackupCopy> found;
-    const QFileInfoList entries = QDir(BackupFolderPath(m_folder)).entryInfoList(QDir::Files | QDir::Hidden);
+    // Only what the program made: regular files under a copy's name of its own files, in 備份 itself, never
+    // through a link, so that neither the pruning nor a restore takes anything else for a copy.
+    const QString folder = BackupFolderPath(m_folder);
+    if (!IsFolderItself(folder))
+        return found;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         BackupCopy copy = ParseBackupCopyName(entry.fileName());
-        if (!copy.date.isValid())
+        if (!copy.date.isValid() || !IsOwnFileName(copy.fileName) ||
+            entry.fileName() != BackupCopyName(copy.fileName, copy.date, copy.number) ||
+            PathKindOf(entry.absoluteFilePath()) != PathKind::RegularFile)
             continue;
         copy.path = entry.absoluteFilePath();
         copy.size = entry.size();
@@ -152,6 +205,10 @@ FileError Backups::restore(const BackupCopy& copy, const FileFaults& faults, QSt
     const QString path = m_folder + u'/' + copy.fileName;
     if (!keepsCopiesOf(path))
         return FileError::make(FileError::Kind::CannotWrite, path);
+    if (FileError error = folderInTheWay(path))
+        return error;
+    if (PathKindOf(copy.path) != PathKind::RegularFile)
+        return FileError::make(FileError::Kind::BackupInTheWay, path, InBackupFolder(QFileInfo(copy.path).fileName()));
     FileError error;
     const QByteArray bytes = ReadWholeFile(copy.path, &error);
     if (error)

@@ -58,6 +58,8 @@ public:
     const QString& programFolder() const { return m_folder; }
 
 private:
+    // An error when anything but a folder stands at 備份.
+    FileError folderInTheWay(const QString& path) const;
     FileError keep(const QString& path, const QByteArray& bytes, int number, const FileFaults& faults) const;
 
     QString m_folder;

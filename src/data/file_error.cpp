@@ -27,7 +27,8 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
         break;
     case Kind::UnknownContent:
         error.message =
-            QStringLiteral("檔案「%1」中有本程式無法辨認的內容,為免遺失資料,沒有變更。請先以其他程式修正這個檔案。").arg(name);
+            QStringLiteral("檔案「%1」中有本程式無法辨認的內容,為免遺失資料,沒有變更。請先以其他程式修正這個檔案。")
+                .arg(name);
         break;
     case Kind::NotRegularFile:
         error.message = QStringLiteral("「%1」是符號連結，或不是一般的檔案。為了安全，程式不寫入這樣的檔案："
@@ -44,6 +45,12 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
                                        "為免變更後無法還原，資料沒有變更，原有的檔案保持不變。")
                             .arg(name);
         break;
+    case Kind::BackupInTheWay:
+        error.message = QStringLiteral("「%1」是符號連結，或不是程式自己的資料夾或檔案。為了安全，程式不在那裡保存"
+                                       "檔案「%2」原有內容的備份：資料沒有變更，原有的檔案保持不變。"
+                                       "請移開「%1」後再試一次。")
+                            .arg(detail, name);
+        break;
     case Kind::CannotSync:
         error.message = QStringLiteral("檔案「%1」已經寫入，但系統無法確認它已存到磁碟上：若在此時停電或當機，"
                                        "這次的變更可能遺失。請檢查磁碟，並確認資料。")
@@ -56,7 +63,7 @@ FileError FileError::make(Kind kind, const QString& path, const QString& detail)
         break;
     case Kind::UndoCopyLost:
         error.message =
-            QStringLiteral("無法讀回為檔案「%1」暫存的復原資料（系統暫存資料夾中的暫存檔可能已被刪除或變更），"
+            QStringLiteral("無法讀回為檔案「%1」暫存的復原資料（「設定/復原暫存」資料夾中的暫存檔可能已被刪除或變更），"
                            "沒有任何檔案被變更。")
                 .arg(name);
         break;

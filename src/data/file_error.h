@@ -18,6 +18,7 @@ struct FileError {
         NotRegularFile,   // a symbolic link, a folder or a device stands at the path: never written through
         InvalidMonth,     // the year or month text names no month; `detail` holds both texts; nothing was touched
         CannotBackUp,     // the copy of the file as it was could not be kept; the file was not changed
+        BackupInTheWay,   // a link or other thing stands at 備份 or at the copy's name (detail); the file was not changed
         CannotSync,       // the file was written, but its folder could not be synced: a power cut may undo it
         ChangedElsewhere, // the file no longer holds what was read (another program wrote it); nothing was written
         UndoCopyLost,     // what a step of the undo kept in a temporary file cannot be read back; `detail` holds

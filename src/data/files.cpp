@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -129,6 +130,18 @@ PathKind PathKindOf(const QString& path) {
 #endif
 }
 
+bool IsFolderItself(const QString& path) {
+#if defined(_WIN32)
+    const QString native = QDir::toNativeSeparators(path);
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(native.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
 OpenOutcome OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString* why) {
     const QString path = file.fileName();
 #if defined(_WIN32)
@@ -201,8 +214,14 @@ FileError SyncFolderOf(const QString& path, const FileFaults& faults) {
 } // namespace
 
 QByteArray ReadWholeFile(const QString& path, FileError* error) {
+    return ReadWholeFileUpTo(path, std::numeric_limits<qint64>::max(), nullptr, error);
+}
+
+QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error) {
     if (error)
         *error = {};
+    if (tooLarge)
+        *tooLarge = false;
     const QFileInfo info(path);
     if (!info.exists())
         return {};
@@ -213,7 +232,19 @@ QByteArray ReadWholeFile(const QString& path, FileError* error) {
             *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
         return {};
     }
-    QByteArray bytes = file.readAll();
+    // A file that grows while it is read is held to the limit too.
+    const bool limited = largest < std::numeric_limits<qint64>::max();
+    if (limited && file.size() > largest) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
+    QByteArray bytes = limited ? file.read(largest + 1) : file.readAll();
+    if (bytes.size() > largest) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
@@ -391,6 +422,20 @@ bool MakeFolder(const QString& path) {
             return false;
     }
     return true;
+}
+
+bool MakePrivateFolder(const QString& path) {
+    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    if (!MakeFolder(parent))
+        return false;
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (PathKindOf(path) == PathKind::Missing) {
+        if (!QDir().mkdir(path, owner) || !SyncFolder(parent, nullptr))
+            return false;
+    } else if (IsFolderItself(path)) {
+        QFile::setPermissions(path, owner);
+    }
+    return IsFolderItself(path);
 }
 
 bool LastWritten(const QString& path, QDateTime* modified) {

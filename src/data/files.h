@@ -66,6 +66,8 @@ const FileFaults& NoFileFaults();
 
 // Reads a whole file; a missing file gives an empty array and no error.
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
+// The same for a file of at most `largest` bytes: a larger one is not read, and `tooLarge` is set.
+QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error = nullptr);
 // Every write below asks the policy's guard first, and returns success only once the file's folder is synced after
 // the rename, or after the new file was created.
 //
@@ -108,6 +110,9 @@ bool RemoveFile(const QString& path);
 // Makes the folder and the folders above it that are missing, each made one synced into its parent; true when it
 // stands afterwards.
 bool MakeFolder(const QString& path);
+// The same for a folder that only the user may enter (on Windows, as the folders above it allow); false when
+// anything but a folder itself (a link) stands there afterwards.
+bool MakePrivateFolder(const QString& path);
 // Forces the entries of a folder to the disk, so that a file renamed or created in it is found there after a power
 // cut. On Windows the rename (MOVEFILE_WRITE_THROUGH) and the flush of a new file carry the entry with them.
 bool SyncFolder(const QString& folder, QString* why);
@@ -123,6 +128,8 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why);
 // Windows every reparse point (a symbolic link, a junction) counts as a link.
 enum class PathKind { Missing, RegularFile, Link, Other };
 PathKind PathKindOf(const QString& path);
+// Whether a folder itself stands at the path: not a link (or reparse point) to one, not a file.
+bool IsFolderItself(const QString& path);
 
 enum class OpenOutcome {
     Opened,

@@ -1,6 +1,8 @@
 #include "entry_undo.h"
 
+#include "files.h"
 #include "record_store.h"
+#include "settings.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,23 +23,39 @@ struct KeptBytes::TemporaryFile {
     const QString path;
 };
 
-KeptBytes::KeptBytes(QByteArrayView bytes, const FileFaults& faults) : m_size(bytes.size()) {
-    if (bytes.size() <= InFileAbove || !writeFile(bytes, faults))
+QString UndoFolderPath(const QString& programFolder) {
+    return SettingsFolderPath(programFolder) + QStringLiteral("/復原暫存");
+}
+
+void RemoveUndoLeftovers(const QString& programFolder) {
+    const QString folder = UndoFolderPath(programFolder);
+    if (!IsFolderItself(folder))
+        return;
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("xelorvan-undo-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        RemoveFile(folder + u'/' + name);
+}
+
+KeptBytes::KeptBytes(QByteArrayView bytes, const KeepThrough& through) : m_size(bytes.size()) {
+    if (bytes.size() <= InFileAbove || !writeFile(bytes, through))
         m_bytes = bytes.toByteArray();
 }
 
-void KeptBytes::moveToFileIfLarge(const FileFaults& faults) {
-    if (m_file || m_bytes.size() <= InFileAbove || !writeFile(m_bytes, faults))
+void KeptBytes::moveToFileIfLarge(const KeepThrough& through) {
+    if (m_file || m_bytes.size() <= InFileAbove || !writeFile(m_bytes, through))
         return;
     m_bytes = QByteArray();
 }
 
-bool KeptBytes::writeFile(QByteArrayView bytes, const FileFaults& faults) {
+bool KeptBytes::writeFile(QByteArrayView bytes, const KeepThrough& through) {
+    if (!MakePrivateFolder(through.folder))
+        return false;
     QString name;
     {
         // Closed before anything else is done with it: Windows removes no file that is open.
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/xelorvan-undo-XXXXXX"));
-        if (!file.open() || faults.write(file, bytes) != bytes.size() || !file.flush())
+        QTemporaryFile file(through.folder + QStringLiteral("/xelorvan-undo-XXXXXX"));
+        if (!file.open() || through.faults.write(file, bytes) != bytes.size() || !file.flush())
             return false; // the file removes itself
         file.setAutoRemove(false);
         name = file.fileName();
@@ -75,7 +93,7 @@ QString KeptBytes::fileName() const {
 
 FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefore,
                        const std::optional<QByteArray>& bytesAfter, QString yearText, QString monthText,
-                       const FileStamp& stampBefore, const FileStamp& stampAfter, const FileFaults* keepThrough)
+                       const FileStamp& stampBefore, const FileStamp& stampAfter, const KeepThrough* keepThrough)
     : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)) {
     const QByteArrayView from = bytesBefore ? QByteArrayView(*bytesBefore) : QByteArrayView();
     const QByteArrayView to = bytesAfter ? QByteArrayView(*bytesAfter) : QByteArrayView();
@@ -91,7 +109,7 @@ FileChange::FileChange(QString path, const std::optional<QByteArray>& bytesBefor
 
 FileChange::FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Ends ends, QString yearText,
                        QString monthText, const FileStamp& stampBefore, const FileStamp& stampAfter,
-                       const FileFaults* keepThrough)
+                       const KeepThrough* keepThrough)
     : path(std::move(path)), yearText(std::move(yearText)), monthText(std::move(monthText)), before(stampBefore),
       after(stampAfter), head(ends.head), tail(ends.tail) {
     const QByteArrayView middle = QByteArrayView(bytesBefore).sliced(head, bytesBefore.size() - head - tail);
@@ -175,7 +193,7 @@ void EntryUndo::push(const QString& name, QList<FileChange> changes) {
     for (FileChange& change : changes) {
         if (change.changesNothing())
             continue;
-        change.kept.moveToFileIfLarge(m_store.faults());
+        change.kept.moveToFileIfLarge(keepThrough());
         changed.append(std::move(change));
     }
     if (!changed.isEmpty())
@@ -189,12 +207,17 @@ void EntryUndo::pushEdit(const QString& name, const QString& path, const FileEdi
     // A delete says what it shares with the month before: a line cut out is kept as that line, with no look through
     // the month for it, and a month rewritten keeps no copy of its bytes to compare.
     const std::optional<FileEdit::Ends> ends = edit.cut ? edit.cut : edit.shared;
+    const KeepThrough through = keepThrough();
     FileChange change = ends && edit.before ? FileChange(path, *edit.before, *ends, yearText, monthText,
-                                                         edit.beforeStamp, edit.afterStamp, &m_store.faults())
+                                                         edit.beforeStamp, edit.afterStamp, &through)
                                             : FileChange(path, edit.before, edit.afterBytes(), yearText, monthText,
-                                                         edit.beforeStamp, edit.afterStamp, &m_store.faults());
+                                                         edit.beforeStamp, edit.afterStamp, &through);
     if (!change.changesNothing())
         m_stack.push(new FileStep(name, {std::move(change)}));
+}
+
+KeepThrough EntryUndo::keepThrough() const {
+    return {m_store.faults(), UndoFolderPath(m_store.programFolder())};
 }
 
 QString EntryUndo::undoCaption() const {
@@ -250,7 +273,7 @@ FileError EntryUndo::apply(FileStep& step, bool back) {
     }
     for (int i = 0; i < changes.size(); ++i) {
         changes[i].kept = KeptBytes(std::move(fromMiddles[i]));
-        changes[i].kept.moveToFileIfLarge(m_store.faults());
+        changes[i].kept.moveToFileIfLarge(keepThrough());
     }
     return {};
 }

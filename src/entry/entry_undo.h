@@ -19,10 +19,24 @@ class QWidget;
 class FileFaults;
 class RecordStore;
 
+// The folder where the undo of a run keeps large bytes: "<program folder>/設定/復原暫存", the user's alone. A run
+// that is killed leaves its files there, and the next start on that program folder removes them: only one running
+// copy holds a program folder, so no live run's files are in it then, and runs on other program folders have
+// folders of their own.
+QString UndoFolderPath(const QString& programFolder);
+// Removes what earlier runs left in the folder; for the start, once this copy holds the program folder.
+void RemoveUndoLeftovers(const QString& programFolder);
+
+// Where KeptBytes writes a temporary file: through `faults`, into `folder` (UndoFolderPath).
+struct KeepThrough {
+    const FileFaults& faults;
+    QString folder;
+};
+
 // Bytes a step keeps of a side of a file that is not on disk. A middle of more than InFileAbove bytes (the first
-// delete in a month rewrites every line) waits in a file of the system's temporary folder, so that the memory a
-// step holds stays what the shown month needs; the file goes with the last copy of these bytes. A file that cannot
-// be written (the disk full) leaves the bytes in memory: the step is not lost for it.
+// delete in a month rewrites every line) waits in a file of the undo folder, so that the memory a step holds stays
+// what the shown month needs; the file goes with the last copy of these bytes. A file that cannot be written (the
+// disk full) leaves the bytes in memory: the step is not lost for it.
 //
 // The temporary file is checked for its size only when read back: bytes changed in it give a rebuilt file whose
 // stamp is not the one the step expects, and FileChange::rebuild tells that apart from a file changed elsewhere.
@@ -33,12 +47,12 @@ public:
 
     KeptBytes() = default;
     explicit KeptBytes(QByteArray bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
-    // Bytes above InFileAbove go straight from `bytes` into a temporary file, written through `faults`; smaller
-    // ones, and those whose file cannot be written, are copied into memory.
-    KeptBytes(QByteArrayView bytes, const FileFaults& faults);
+    // Bytes above InFileAbove go straight from `bytes` into a temporary file; smaller ones, and those whose file
+    // cannot be written, are copied into memory.
+    KeptBytes(QByteArrayView bytes, const KeepThrough& through);
 
-    // Moves bytes above InFileAbove into a temporary file, written through `faults`.
-    void moveToFileIfLarge(const FileFaults& faults);
+    // Moves bytes above InFileAbove into a temporary file.
+    void moveToFileIfLarge(const KeepThrough& through);
     // The bytes, read back from the temporary file when they wait there; false, `why` set, when that file is gone
     // or holds another number of bytes.
     bool read(QByteArray* bytes, QString* why) const;
@@ -50,7 +64,7 @@ public:
 private:
     struct TemporaryFile;
     // Writes the bytes into a new temporary file that they then wait in; false, with nothing left, when it cannot.
-    bool writeFile(QByteArrayView bytes, const FileFaults& faults);
+    bool writeFile(QByteArrayView bytes, const KeepThrough& through);
 
     QByteArray m_bytes;
     qsizetype m_size = 0;
@@ -79,11 +93,11 @@ struct FileChange {
     // given): the middle is kept as KeptBytes keeps a view, a large one written straight into its temporary file.
     FileChange(QString path, const std::optional<QByteArray>& bytesBefore, const std::optional<QByteArray>& bytesAfter,
                QString yearText = {}, QString monthText = {}, const FileStamp& stampBefore = {},
-               const FileStamp& stampAfter = {}, const FileFaults* keepThrough = nullptr);
+               const FileStamp& stampAfter = {}, const KeepThrough* keepThrough = nullptr);
     // A write that shares `ends` with `bytesBefore` (FileEdit::cut or FileEdit::shared), with the stamps it made of
     // both sides: the middle of `bytesBefore` between them is all that is kept.
     FileChange(QString path, const QByteArray& bytesBefore, FileEdit::Ends ends, QString yearText, QString monthText,
-               const FileStamp& stampBefore, const FileStamp& stampAfter, const FileFaults* keepThrough);
+               const FileStamp& stampBefore, const FileStamp& stampAfter, const KeepThrough* keepThrough);
 
     bool isMonth() const { return !yearText.isEmpty(); }
     bool changesNothing() const;
@@ -153,6 +167,7 @@ private:
     FileError apply(FileStep& step, bool back);
     // The step the stack would take back (`back`) or do again next.
     FileStep* nextStep(bool back);
+    KeepThrough keepThrough() const;
 
     RecordStore& m_store;
     Applied m_applied;

@@ -53,15 +53,20 @@ QListWidget* MakeList(QWidget* parent, const QString& name, const QRect& place, 
 QString Size(qint64 bytes) {
     if (bytes < 1024)
         return QStringLiteral("%1 位元組").arg(bytes);
-    return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
 }
 
-QString CopyCaption(const BackupCopy& copy, int lines) {
+// The date and the size, as the folder gives them: no copy is read for the list.
+QString CopyCaption(const BackupCopy& copy) {
     QString text = copy.date.toString(QStringLiteral("yyyy-MM-dd"));
     if (copy.number > 1)
         text += QStringLiteral(" 第%1份").arg(copy.number);
-    return text + QStringLiteral("（%1 筆）").arg(lines);
+    return text + QStringLiteral("（%1）").arg(Size(copy.size));
 }
+
+const QString TooLarge = QStringLiteral("超過 20 MB");
 
 } // namespace
 
@@ -73,26 +78,40 @@ QString RestoreFileCaption(const QString& fileName) {
     return caption;
 }
 
-QStringList RestoreLines(const QString& fileName, const QByteArray& bytes) {
+RestoreLines ReadRestoreLines(const QString& fileName, const QString& path) {
+    RestoreLines read;
+    const QByteArray bytes = ReadWholeFileUpTo(path, LargestShown, &read.tooLarge);
     const QString text = DecodeDataFile(bytes);
-    QStringList lines;
+    read.lastLineCut = !text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r');
     if (fileName == CategoryFileName) {
         FieldReader reader(text);
         QStringView field;
         while (reader.next(&field)) {
             if (!field.isEmpty())
-                lines.append(field.toString());
+                read.lines.append(field.toString());
         }
-        return lines;
+        return read;
     }
     for (const ExpenseRecord& r : ParseRecords(text)) {
         QStringList fields{r.day, r.category, r.content, r.amount};
         if (!r.remark.isEmpty())
             fields.append(r.remark);
-        lines.append(fields.join(QStringLiteral("  ")));
+        read.lines.append(fields.join(QStringLiteral("  ")));
     }
-    return lines;
+    return read;
 }
+
+namespace {
+
+// The file as it is now, as the comparison names it.
+QString NowCaption(const QString& fileName, const QString& path) {
+    if (!IsFile(path))
+        return QStringLiteral("沒有檔案");
+    const RestoreLines now = ReadRestoreLines(fileName, path);
+    return now.tooLarge ? TooLarge : QStringLiteral("%1 筆").arg(now.lines.size());
+}
+
+} // namespace
 
 RestoreWindow::RestoreWindow(AppContext& ctx, const Backups& backups, std::function<void()> closed, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_backups(backups), m_closed(std::move(closed)) {
@@ -112,13 +131,13 @@ RestoreWindow::RestoreWindow(AppContext& ctx, const Backups& backups, std::funct
                 FaceFont(PMingLiU, 9), TwipsPoint(240, 600));
     const QFont captionFont = FaceFont(PMingLiU, 10.5, true);
     MakeCaption(this, QStringLiteral("月份"), captionFont, TwipsPoint(240, 900));
-    MakeCaption(this, QStringLiteral("日期"), captionFont, TwipsPoint(2400, 900));
-    MakeCaption(this, QStringLiteral("備份的內容"), captionFont, TwipsPoint(4920, 900));
+    MakeCaption(this, QStringLiteral("日期"), captionFont, TwipsPoint(2160, 900));
+    MakeCaption(this, QStringLiteral("備份的內容"), captionFont, TwipsPoint(5640, 900));
 
     const QFont listFont = FaceFont(PMingLiU, 10.5);
-    月份 = MakeList(this, QStringLiteral("月份"), TwipsRect(240, 1200, 2040, 3960), listFont);
-    日期 = MakeList(this, QStringLiteral("日期"), TwipsRect(2400, 1200, 2400, 3960), listFont);
-    內容 = MakeList(this, QStringLiteral("內容"), TwipsRect(4920, 1200, 5040, 3960), FaceFont(MingLiU, 10.5));
+    月份 = MakeList(this, QStringLiteral("月份"), TwipsRect(240, 1200, 1800, 3960), listFont);
+    日期 = MakeList(this, QStringLiteral("日期"), TwipsRect(2160, 1200, 3360, 3960), listFont);
+    內容 = MakeList(this, QStringLiteral("內容"), TwipsRect(5640, 1200, 4320, 3960), FaceFont(MingLiU, 10.5));
     內容->setSelectionMode(QAbstractItemView::NoSelection);
     內容->setFocusPolicy(Qt::NoFocus);
     connect(月份, &QListWidget::currentRowChanged, this, [this] { 月份_Click(); });
@@ -215,47 +234,55 @@ void RestoreWindow::月份_Click() {
     const QSignalBlocker blocker(日期);
     日期->clear();
     for (const BackupCopy& copy : m_shown)
-        日期->addItem(CopyCaption(copy, int(RestoreLines(copy.fileName, ReadWholeFile(copy.path)).size())));
+        日期->addItem(CopyCaption(copy));
     日期->setCurrentRow(m_shown.isEmpty() ? -1 : 0);
     日期_Click();
 }
 
 void RestoreWindow::日期_Click() {
     內容->clear();
+    m_chosenCount = 0;
+    m_chosenCut = false;
     const int row = 日期->currentRow();
-    還原->setEnabled(row >= 0);
+    還原->setEnabled(false);
     if (row < 0) {
         比較->setText(m_copies.isEmpty() ? QStringLiteral("還沒有任何備份。") : QString());
         return;
     }
     const BackupCopy& copy = m_shown[row];
-    const QStringList lines = RestoreLines(copy.fileName, ReadWholeFile(copy.path));
-    內容->addItems(lines);
-    const QString current = m_backups.programFolder() + u'/' + copy.fileName;
-    const QString now = IsFile(current)
-                            ? QStringLiteral("%1 筆").arg(RestoreLines(copy.fileName, ReadWholeFile(current)).size())
-                            : QStringLiteral("沒有檔案");
-    比較->setText(QStringLiteral("這份備份：%1 筆，%2　　目前的檔案：%3").arg(lines.size()).arg(Size(copy.size), now));
+    RestoreLines read = ReadRestoreLines(copy.fileName, copy.path);
+    if (read.tooLarge) {
+        比較->setText(QStringLiteral("這份備份有 %1，%2，太大而無法顯示或還原。").arg(Size(copy.size), TooLarge));
+        return;
+    }
+    m_chosenCount = read.lines.size();
+    m_chosenCut = read.lastLineCut;
+    內容->addItems(read.lines);
+    read.lines.clear(); // the list holds them now
+    還原->setEnabled(true);
+    const QString now = NowCaption(copy.fileName, m_backups.programFolder() + u'/' + copy.fileName);
+    比較->setText(QStringLiteral("這份備份：%1 筆，%2　　目前的檔案：%3").arg(m_chosenCount).arg(Size(copy.size), now));
 }
 
 void RestoreWindow::還原_Click() {
     const int row = 日期->currentRow();
-    if (row < 0)
+    if (row < 0 || !還原->isEnabled())
         return;
     const BackupCopy copy = m_shown[row];
     const QString current = m_backups.programFolder() + u'/' + copy.fileName;
     const bool exists = IsFile(current);
-    const qsizetype before = exists ? RestoreLines(copy.fileName, ReadWholeFile(current)).size() : 0;
-    const qsizetype after = RestoreLines(copy.fileName, ReadWholeFile(copy.path)).size();
+    const QString before = NowCaption(copy.fileName, current);
+    const qsizetype after = m_chosenCount;
     const QString date = copy.date.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString question =
+    QString question =
         exists
-            ? QStringLiteral("要以 %1 的備份（%2 筆）取代目前的「%3」（%4 筆）嗎？\n目前的檔案會先另存一份備份。")
+            ? QStringLiteral("要以 %1 的備份（%2 筆）取代目前的「%3」（%4）嗎？\n目前的檔案會先另存一份備份。")
                   .arg(date)
                   .arg(after)
-                  .arg(copy.fileName)
-                  .arg(before)
+                  .arg(copy.fileName, before)
             : QStringLiteral("目前沒有「%1」。要以 %2 的備份（%3 筆）建立它嗎？").arg(copy.fileName, date).arg(after);
+    if (m_chosenCut)
+        question += QStringLiteral("\n這份備份的最後一行不完整（寫入時可能被中斷），會照原樣還原。");
     if (!m_ctx.box().askYesNo(QStringLiteral("還原備份"), question))
         return;
     QString keptAs;
@@ -268,7 +295,7 @@ void RestoreWindow::還原_Click() {
     if (!exists)
         done += QStringLiteral("；原本沒有這個檔案。");
     else
-        done += QStringLiteral("，取代了原本的 %1 筆。").arg(before);
+        done += QStringLiteral("，取代了原本的 %1。").arg(before);
     if (!keptAs.isEmpty())
         done += QStringLiteral("\n原本的內容已保存為備份「%1」。").arg(keptAs);
     m_ctx.box().tell(QStringLiteral("完成提示"), done);

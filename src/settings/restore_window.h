@@ -47,10 +47,22 @@ private:
 
     QList<BackupCopy> m_copies; // every copy but those of the settings
     QList<BackupCopy> m_shown;
+    // What the chosen copy held when it was chosen: only the one copy is read, never every copy of a month.
+    qsizetype m_chosenCount = 0;
+    bool m_chosenCut = false;
     bool m_centred = false;
 };
 
 // "2026年12月份支出記錄.txt" → "2026年12月"; the category file by its own name.
 QString RestoreFileCaption(const QString& fileName);
-// The lines of a copy as the content list shows them, and the number of records (or categories) in them.
-QStringList RestoreLines(const QString& fileName, const QByteArray& bytes);
+
+// The lines of a copy (or of the file) as the content list shows them: one per record (or category).
+struct RestoreLines {
+    QStringList lines;
+    bool lastLineCut = false; // the bytes end inside a line, without its line end
+    bool tooLarge = false;    // past LargestShown: not read
+};
+// What the window reads of one file, of at most LargestShown bytes.
+RestoreLines ReadRestoreLines(const QString& fileName, const QString& path);
+// As the import of e-invoices: a month file past it is none that the program made.
+inline constexpr qint64 LargestShown = 20 * 1024 * 1024;

@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "app_context.h"
 #include "browser_window.h"
+#include "entry_undo.h"
 #include "entry_window.h"
 #include "login_panel.h"
 #include "numbers.h"
@@ -166,6 +167,8 @@ void 主視窗::startUp() {
         m_ctx.endProgram();
         return;
     }
+    // Only now, with the program folder this copy's alone: what a killed run's undo kept of the months.
+    RemoveUndoLeftovers(m_ctx.programFolder);
 
     bool hidden = false;
     if (!QFileInfo(同意視窗::markerPath(m_ctx.programFolder)).isFile()) {

@@ -8,6 +8,10 @@
 
 MessageAnswer BoxMessages::ask(const QString& title, const QString& text, MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(QApplication::activeWindow());
+    // The program ends only where it says so. A box shown while no window is active has no parent, and with only
+    // windows without a task-bar button open beside it (SETUP and what it opens), Qt would take its closing for
+    // the closing of the last window and end the program.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral(XL_PROGRAM_TITLE) : title);
     box.setText(text);
     switch (icon) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -439,13 +440,25 @@ void BackupsTest::oldCopiesArePrunedWhenACopyIsMade() {
         t.writeBytes(u"備份/"_qs + BackupCopyName(CategoryName, date), "old");
     }
     t.writeBytes(u"備份/說明.txt"_qs, "not a copy");
+    // Old and dated, but none of them a copy the program made of its own files: they stay, and a link is never
+    // followed.
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path() + u"/target.txt"_qs,
+                        t.path(u"備份/"_qs + BackupCopyName(MonthName, QDate(2026, 9, 1)))));
+    QVERIFY(QDir().mkpath(t.path(u"備份/"_qs + BackupCopyName(CategoryName, QDate(2026, 9, 1)))));
+    const QStringList strangers{u"photo 2025-03-01.jpg"_qs, u"notes 2025-01-01.txt"_qs,
+                                u"2026年13月份支出記錄 2026-09-01.txt"_qs, u"開支種類.txt 2026-09-01"_qs};
+    for (const QString& name : strangers)
+        t.writeBytes(u"備份/"_qs + name, "theirs");
     FileFaults faults;
     Backups backups(t.folder(), [] { return Today; });
     faults.setGuard(&backups);
 
     // Only the day's first copy prunes: a listing of 備份 is not needed at every write.
     QVERIFY(Make(Change::Append, t.folder(), faults, 1).ok());
-    QStringList expected{u"說明.txt"_qs, BackupCopyName(MonthName, Today)};
+    QStringList expected{u"說明.txt"_qs, BackupCopyName(MonthName, Today), BackupCopyName(MonthName, QDate(2026, 9, 1)),
+                         BackupCopyName(CategoryName, QDate(2026, 9, 1))};
+    expected += strangers;
     for (const QString& file : {MonthName, CategoryName}) {
         for (const QDate& date : {QDate(2026, 9, 20), QDate(2026, 10, 30), QDate(2026, 12, 1)})
             expected.append(BackupCopyName(file, date));

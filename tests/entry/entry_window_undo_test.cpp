@@ -537,6 +537,11 @@ void EntryWindowUndoTest::aFirstDeleteKeepsTheRewrittenMonthOutOfMemory() {
                 QVERIFY2(step.keptBytes() >= middle, qPrintable(u"%1 bytes kept"_qs.arg(step.keptBytes())));
             } else {
                 QVERIFY(QFile::exists(kept.fileName()));
+                // Where the next start finds it, whatever became of this run; the folder is the user's alone.
+                QCOMPARE(QFileInfo(kept.fileName()).absolutePath(), UndoFolderPath(tc.folder()));
+#if !defined(_WIN32)
+                QCOMPARE(QFileInfo(UndoFolderPath(tc.folder())).permissions() & 0x0077, QFile::Permissions());
+#endif
                 temporaryFiles.append(kept.fileName());
                 QVERIFY2(step.keptBytes() < 1024,
                          qPrintable(u"%1 bytes kept of a month of %2"_qs.arg(step.keptBytes()).arg(before.size())));

@@ -2,6 +2,7 @@
 // back by its restore window.
 #include "backups.h"
 #include "entry_window_fixture.h"
+#include "messages.h"
 #include "restore_window.h"
 #include "setup_window.h"
 
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -57,8 +60,21 @@ private slots:
     void aCopyThatCannotBeWrittenStopsTheSave();
     void setupCountsTheCopies_data();
     void setupCountsTheCopies();
+    void whatStandsInTheCopysWayStopsTheSave_data();
+    void whatStandsInTheCopysWayStopsTheSave();
+    void theDatesShowSizesAndOnlyTheChosenCopyIsRead();
+    void aCopyCutInALineIsNamedInTheQuestion_data();
+    void aCopyCutInALineIsNamedInTheQuestion();
+    void theProgramGoesOnAfterARestore();
 
 private:
+    RestoreWindow* openRestore(SETUP* setup) {
+        setup->findChild<QAbstractButton*>(u"還原備份"_qs)->click();
+        auto* restore = setup->findChild<RestoreWindow*>();
+        if (!restore || !QTest::qWaitForWindowExposed(restore))
+            qFatal("restore window not shown");
+        return restore;
+    }
     SETUP* openSetup(TestContext& tc) {
         auto* window = new SETUP(tc.ctx(), tc.showMenu(), [] {});
         window->show();
@@ -95,7 +111,8 @@ void RestoreWindowTest::aDaysSavesAreKeptOnceAndRestored() {
     auto* restore = setup->findChild<RestoreWindow*>();
     QVERIFY(restore && restore->isVisible());
     QCOMPARE(Items(restore->findChild<QListWidget*>(u"月份"_qs)), QStringList{u"2026年12月"_qs});
-    QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)), QStringList{u"2026-12-22（1 筆）"_qs});
+    QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)),
+             QStringList{u"2026-12-22（%1 位元組）"_qs.arg(morning.size())});
     QCOMPARE(Items(restore->findChild<QListWidget*>(u"內容"_qs)), QStringList{u"1日  餐飲  早餐  40"_qs});
     QVERIFY2(Text(restore, u"比較"_qs).contains(u"目前的檔案：3 筆"_qs), qPrintable(Text(restore, u"比較"_qs)));
     auto* button = restore->findChild<QAbstractButton*>(u"還原"_qs);
@@ -129,7 +146,8 @@ void RestoreWindowTest::aDaysSavesAreKeptOnceAndRestored() {
         qPrintable(told.text));
     // The new copy is listed at once, newest first.
     QCOMPARE(Items(restore->findChild<QListWidget*>(u"日期"_qs)),
-             (QStringList{u"2026-12-22 第2份（3 筆）"_qs, u"2026-12-22（1 筆）"_qs}));
+             (QStringList{u"2026-12-22 第2份（%1 位元組）"_qs.arg(evening.size()),
+                          u"2026-12-22（%1 位元組）"_qs.arg(morning.size())}));
 
     restore->findChild<QAbstractButton*>(u"離開"_qs)->click();
     QTRY_VERIFY(!setup->findChild<RestoreWindow*>());
@@ -176,6 +194,172 @@ void RestoreWindowTest::setupCountsTheCopies() {
     tc.writeBytes(u"備份/說明.txt"_qs, "not a copy");
     SETUP* setup = openSetup(tc);
     QCOMPARE(Text(setup, u"備份說明"_qs), shown);
+    setup->close();
+}
+
+void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave_data() {
+    QTest::addColumn<QString>("blocker"); // what stands in the way
+    QTest::addColumn<QString>("named");   // the name the message gives it
+    const QString copy = u"備份/2026年12月份支出記錄 2026-12-22.txt"_qs;
+    QTest::newRow("備份 a link to a folder") << u"folder link"_qs << u"備份"_qs;
+    QTest::newRow("備份 a file") << u"file"_qs << u"備份"_qs;
+    QTest::newRow("the day's copy a link") << u"copy link"_qs << copy;
+    QTest::newRow("the day's copy a dangling link") << u"dangling copy link"_qs << copy;
+    QTest::newRow("the day's copy a folder") << u"copy folder"_qs << copy;
+}
+
+// Anything but a folder at 備份 and anything but a regular file at the day's copy stops the change: a write
+// through a link there would write and prune outside the program folder, and anything standing under the copy's
+// name would pass for the day's copy that no one made.
+void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, named);
+    TestContext tc;
+    QTemporaryDir outside;
+    const QStringList outsideFiles{u"notes.txt"_qs, u"photo 2025-03-01.jpg"_qs, u"photo 2025-03-15.jpg"_qs};
+    for (const QString& name : outsideFiles) {
+        QFile file(outside.path() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("picture") == 7);
+    }
+    const QString folder = tc.path(u"備份"_qs);
+    const QString copy = folder + u"/2026年12月份支出記錄 2026-12-22.txt"_qs;
+    if (blocker == u"folder link")
+        QVERIFY(QFile::link(outside.path(), folder));
+    else if (blocker == u"file")
+        tc.writeBytes(u"備份"_qs, "not a folder");
+    else if (blocker == u"copy link")
+        QVERIFY(QDir().mkpath(folder) && QFile::link(outside.path() + u"/notes.txt"_qs, copy));
+    else if (blocker == u"dangling copy link")
+        QVERIFY(QDir().mkpath(folder) && QFile::link(outside.path() + u"/gone.txt"_qs, copy));
+    else
+        QVERIFY(QDir().mkpath(copy));
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    const QByteArray before = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(December, before);
+
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    tc.messages().clear();
+    Save(w, u"午餐"_qs, u"90"_qs);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    const auto& told = tc.messages().asked[0];
+    QVERIFY(told.title != u"完成提示"_qs);
+    QCOMPARE(told.icon, MessageIcon::Critical);
+    QVERIFY2(told.text.contains(u"「"_qs + named + u"」是符號連結"_qs) && told.text.contains(u"資料沒有變更"_qs),
+             qPrintable(told.text));
+    QCOMPARE(tc.readBytes(December), before);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"午餐"_qs);
+    // Nothing written or removed outside.
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files, QDir::Name), outsideFiles);
+    QCOMPARE(QFile(outside.path() + u"/notes.txt"_qs).size(), 7);
+}
+
+void RestoreWindowTest::theDatesShowSizesAndOnlyTheChosenCopyIsRead() {
+    TestContext tc;
+    const QByteArray small =
+        Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) + Line(u"2日"_qs, u"餐飲"_qs, u"午餐"_qs, u"90"_qs));
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-20.txt"_qs, small);
+    // Past what the window shows: listed by its size, never read.
+    const QByteArray huge(21 * 1024 * 1024, '\n');
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-21.txt"_qs, huge);
+    // A link to a file elsewhere is no copy of the program's.
+    QTemporaryDir outside;
+    {
+        QFile file(outside.path() + u"/theirs.txt"_qs);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(small) == small.size());
+    }
+    QVERIFY(QFile::link(outside.path() + u"/theirs.txt"_qs, tc.path(u"備份/2026年12月份支出記錄 2026-12-19.txt"_qs)));
+    tc.writeBytes(December, small);
+
+    SETUP* setup = openSetup(tc);
+    RestoreWindow* restore = openRestore(setup);
+    auto* dates = restore->findChild<QListWidget*>(u"日期"_qs);
+    auto* content = restore->findChild<QListWidget*>(u"內容"_qs);
+    auto* button = restore->findChild<QAbstractButton*>(u"還原"_qs);
+    QCOMPARE(Items(dates), (QStringList{u"2026-12-21（21.0 MB）"_qs, u"2026-12-20（%1 位元組）"_qs.arg(small.size())}));
+    // The newest is chosen: too large to be shown or restored, and said so.
+    QCOMPARE(dates->currentRow(), 0);
+    QCOMPARE(content->count(), 0);
+    QVERIFY2(Text(restore, u"比較"_qs).contains(u"超過 20 MB"_qs), qPrintable(Text(restore, u"比較"_qs)));
+    QVERIFY(!button->isEnabled());
+
+    QTest::mouseClick(dates->viewport(), Qt::LeftButton, {}, dates->visualItemRect(dates->item(1)).center());
+    QCOMPARE(dates->currentRow(), 1);
+    QCOMPARE(Items(content), (QStringList{u"1日  餐飲  早餐  40"_qs, u"2日  餐飲  午餐  90"_qs}));
+    QVERIFY2(Text(restore, u"比較"_qs).contains(u"這份備份：2 筆"_qs), qPrintable(Text(restore, u"比較"_qs)));
+    QVERIFY(button->isEnabled());
+    restore->close();
+    setup->close();
+}
+
+void RestoreWindowTest::aCopyCutInALineIsNamedInTheQuestion_data() {
+    QTest::addColumn<QByteArray>("copy");
+    QTest::addColumn<bool>("cut");
+    const QByteArray whole = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    QTest::newRow("whole") << whole << false;
+    QTest::newRow("cut in the last line") << whole + Cp950(u"\"2日\",\"餐飲\",\"午"_qs) << true;
+    QTest::newRow("cut before its line end") << whole.chopped(2) << true;
+}
+
+void RestoreWindowTest::aCopyCutInALineIsNamedInTheQuestion() {
+    QFETCH(QByteArray, copy);
+    QFETCH(bool, cut);
+    TestContext tc;
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-20.txt"_qs, copy);
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"120"_qs)));
+    SETUP* setup = openSetup(tc);
+    RestoreWindow* restore = openRestore(setup);
+    tc.messages().clear();
+    tc.messages().answers = {MessageAnswer::Yes};
+    restore->findChild<QAbstractButton*>(u"還原"_qs)->click();
+    QVERIFY(!tc.messages().asked.isEmpty());
+    QCOMPARE(tc.messages().asked[0].text.contains(u"這份備份的最後一行不完整"_qs), cut);
+    // Restored as it is.
+    QCOMPARE(tc.readBytes(December), copy);
+    restore->close();
+    setup->close();
+}
+
+// The restore's own boxes, shown as the program shows them, end no run: the program goes on in the restore window.
+void RestoreWindowTest::theProgramGoesOnAfterARestore() {
+    TestContext tc;
+    const QByteArray copy = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs));
+    tc.writeBytes(u"備份/2026年12月份支出記錄 2026-12-20.txt"_qs, copy);
+    tc.writeBytes(December, Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"晚餐"_qs, u"120"_qs)));
+    tc->messages = std::make_unique<BoxMessages>();
+    QStringList answered;
+    // Answers each box as the user does: 是, then 確定.
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&answered] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == u"是(&Y)"_qs || b->text() == u"確定"_qs) {
+                answered.append(b->text());
+                b->click();
+                return;
+            }
+        }
+    });
+    answer.start();
+    QPointer<SETUP> setup;
+    QPointer<RestoreWindow> restore;
+    QTimer::singleShot(0, this, [&] {
+        setup = openSetup(tc);
+        restore = openRestore(setup);
+        restore->findChild<QAbstractButton*>(u"還原"_qs)->click();
+        // Well after the last box has closed.
+        QTimer::singleShot(500, this, [] { QApplication::exit(7); });
+    });
+    const int status = QApplication::exec();
+    answer.stop();
+    QCOMPARE(answered, (QStringList{u"是(&Y)"_qs, u"確定"_qs}));
+    QCOMPARE(status, 7);
+    QCOMPARE(tc.readBytes(December), copy);
+    QVERIFY(restore && restore->isVisible() && setup && setup->isVisible());
+    restore->close();
     setup->close();
 }
 

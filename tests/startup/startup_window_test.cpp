@@ -1,6 +1,7 @@
 // The main window: the start-up sequence, the main menu's image buttons, the drawn title bar, dragging, the login
 // panel and the terms window.
 #include "codec.h"
+#include "entry_undo.h"
 #include "kept_drawing.h"
 #include "login_panel.h"
 #include "picture_button.h"
@@ -75,6 +76,8 @@ private slots:
     void startUpBySettings();
     void oldMarkersAndSecondCopy_data();
     void oldMarkersAndSecondCopy();
+    void undoCopiesAnEarlierRunLeftGo_data();
+    void undoCopiesAnEarlierRunLeftGo();
     void menuLayout_data();
     void menuLayout();
     void functionButtons_data();
@@ -197,6 +200,33 @@ void StartupWindowTest::oldMarkersAndSecondCopy() {
     } else {
         QVERIFY(TopLevel<>(QStringLiteral("同意視窗")));
     }
+    delete TopLevel<>(QStringLiteral("同意視窗"));
+}
+
+void StartupWindowTest::undoCopiesAnEarlierRunLeftGo_data() {
+    QTest::addColumn<bool>("secondCopy");
+    QTest::newRow("first copy") << false;
+    QTest::newRow("second copy") << true;
+}
+
+// What the undo of a run that was killed kept of the months waits in the program folder's own folder; the next start
+// removes it. A second copy, which the running one's lock turns away, leaves the running one's files alone, and a
+// run on another program folder keeps its own folder.
+void StartupWindowTest::undoCopiesAnEarlierRunLeftGo() {
+    QFETCH(bool, secondCopy);
+    TestContext t;
+    TestContext other;
+    const QString folder = UndoFolderPath(t.folder());
+    const QString otherFolder = UndoFolderPath(other.folder());
+    for (const QString& dir : {folder, otherFolder}) {
+        QVERIFY(QDir().mkpath(dir));
+        QFile file(dir + u"/xelorvan-undo-Ab12Cd"_qs);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\"1日\",\"餐費\"") > 0);
+    }
+    t->anotherCopyRunning = [secondCopy] { return secondCopy; };
+    auto w = Start(t);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).isEmpty(), !secondCopy);
+    QCOMPARE(QDir(otherFolder).entryList(QDir::Files), QStringList{u"xelorvan-undo-Ab12Cd"_qs});
     delete TopLevel<>(QStringLiteral("同意視窗"));
 }
 
@@ -537,13 +567,17 @@ void StartupWindowTest::loginReplacesTheOlderForm_data() {
     QTest::addColumn<bool>("hashes");      // whether a hash can be made
     QTest::addColumn<bool>("replaced");
     const QString older = Encode(QStringLiteral("abc"), 70);
-    QTest::newRow("older form becomes a hash") << older << "abc" << "保留" << true << true;
-    QTest::newRow("older form of a Chinese password")
-        << Encode(QStringLiteral("記帳 2"), 65) << "記帳 2" << "" << true << true;
-    QTest::newRow("a hash stays as it is") << HashPassword(QStringLiteral("abc")) << "abc" << "保留" << true << false;
-    QTest::newRow("no hash: older form stays") << older << "abc" << "保留" << false << false;
+    QTest::newRow("older form becomes a hash") << older << "abc"
+                                               << "保留" << true << true;
+    QTest::newRow("older form of a Chinese password") << Encode(QStringLiteral("記帳 2"), 65) << "記帳 2"
+                                                      << "" << true << true;
+    QTest::newRow("a hash stays as it is") << HashPassword(QStringLiteral("abc")) << "abc"
+                                           << "保留" << true << false;
+    QTest::newRow("no hash: older form stays") << older << "abc"
+                                               << "保留" << false << false;
     // A field with a quote of its own cannot be written back, so the file cannot be rewritten.
-    QTest::newRow("file cannot be rewritten: older form stays") << older << "abc" << "a\"b" << true << false;
+    QTest::newRow("file cannot be rewritten: older form stays") << older << "abc"
+                                                                << "a\"b" << true << false;
 }
 
 void StartupWindowTest::loginReplacesTheOlderForm() {
@@ -693,7 +727,8 @@ void StartupWindowTest::termsMarkerCannotBeWritten() {
     QFETCH(bool, link);
 #if defined(_WIN32)
     if (link)
-        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with developer rights");
+        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with "
+              "developer rights");
 #endif
     TestContext t;
     WriteSettings(t, QStringLiteral("1"));
