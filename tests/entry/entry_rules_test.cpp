@@ -9,6 +9,8 @@ class EntryRulesTest : public QObject {
 private slots:
     void amountNumber_data();
     void amountNumber();
+    void amountTyped_data();
+    void amountTyped();
     void safeEntryText_data();
     void safeEntryText();
     void saveButtons_data();
@@ -41,6 +43,33 @@ void EntryRulesTest::amountNumber() {
     QFETCH(QString, text);
     QFETCH(bool, number);
     QCOMPARE(IsAmountNumber(text), number);
+}
+
+void EntryRulesTest::amountTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");    // what typing puts into the box
+    QTest::addColumn<QString>("problem"); // what the box says of the half-width text
+    QTest::newRow("a refund") << u"-199"_qs << u"-199"_qs << QString();
+    QTest::newRow("full-width digits") << u"６０"_qs << u"60"_qs << QString();
+    QTest::newRow("full-width sign and point") << u"－１２．５"_qs << u"-12.5"_qs << QString();
+    QTest::newRow("full-width plus") << u"＋３"_qs << u"+3"_qs << QString();
+    QTest::newRow("Chinese numerals are no digits") << u"六十"_qs << QString() << u"金額只能有數字"_qs;
+    QTest::newRow("two points") << u"12.5.3"_qs << u"12.5.3"_qs << u"小數點只能有一個"_qs;
+    QTest::newRow("a sign inside") << u"12-3"_qs << u"12-3"_qs << u"正負號只能在最前面"_qs;
+    QTest::newRow("two signs") << u"--3"_qs << u"--3"_qs << u"正負號只能在最前面"_qs;
+    QTest::newRow("a sign alone") << u"-"_qs << u"-"_qs << u"還沒有數字"_qs;
+    QTest::newRow("a point alone") << u"."_qs << u"."_qs << u"還沒有數字"_qs;
+    QTest::newRow("a unit") << u"60元"_qs << u"60"_qs << u"金額只能有數字"_qs;
+}
+
+// Typed text keeps what an amount may hold, in half-width forms; the problem is judged on the text as pasted.
+void EntryRulesTest::amountTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, problem);
+    QCOMPARE(TypedAmount(typed), kept);
+    QCOMPARE(AmountProblem(SafeAmountText(typed)), problem);
+    QCOMPARE(IsAmountNumber(SafeAmountText(typed)), problem.isEmpty() && !kept.isEmpty());
 }
 
 void EntryRulesTest::safeEntryText_data() {

@@ -351,8 +351,9 @@ void EntryWindowBoxesTest::amountsTakeSignsAndFullWidthForms() {
         // Beside the buttons, over no control of the form.
         const QRect place(hint->mapTo(w.window, QPoint()), hint->size());
         for (QWidget* control : w.window->findChildren<QWidget*>()) {
+            // The kept drawing lies over the whole window and takes no mouse.
             if (control == hint || !control->isVisible() || control->isAncestorOf(hint) ||
-                control->parentWidget() != control->window() || qobject_cast<QLabel*>(control))
+                control->testAttribute(Qt::WA_TransparentForMouseEvents))
                 continue;
             QVERIFY2(!QRect(control->mapTo(w.window, QPoint()), control->size()).intersects(place),
                      qPrintable(control->objectName()));

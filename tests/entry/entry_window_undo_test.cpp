@@ -983,9 +983,9 @@ void EntryWindowUndoTest::anEditInProgressSurvivesAChangeElsewhere() {
     QVERIFY(quiet->text().isEmpty());
 
     tc.writeBytes(December, written);
-    QTRY_COMPARE(w.lines().size(), 1 + int(std::count(written.begin(), written.end(), '\n')));
+    QTRY_VERIFY(quiet->isVisible());
     QTRY_VERIFY(w.idle());
-    QVERIFY(quiet->isVisible());
+    QCOMPARE(w.lines().size(), 1 + int(std::count(written.begin(), written.end(), '\n')));
     QVERIFY2(quiet->text().startsWith(ReadAgain), qPrintable(quiet->text()));
     if (!said.isEmpty())
         QVERIFY2(quiet->text().contains(said), qPrintable(quiet->text()));
