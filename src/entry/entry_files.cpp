@@ -5,6 +5,7 @@
 #include "entry_widgets.h"
 #include "entry_rules.h"
 #include "entry_window.h"
+#include "event_hook.h"
 #include "fonts.h"
 #include "keypad.h"
 #include "month_list.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -48,6 +50,21 @@ void A_1::buildFileGuards() {
         else
             tellQuietly(undone ? QStringLiteral("沒有可以復原的動作") : QStringLiteral("沒有可以重做的動作"));
     };
+    // A box keeps Ctrl+Z and Ctrl+Y for its own typing only while it has some to take back or do again; otherwise
+    // they reach the window's undo, wherever the focus was left.
+    for (QLineEdit* box : {開支選項->分類內容, 支出內容, 支出金額, 備註內容})
+        new EventHook(box, [box](QEvent* event) {
+            if (event->type() != QEvent::ShortcutOverride)
+                return false;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeyCombination pressed = key->keyCombination();
+            if (key->matches(QKeySequence::Undo) || pressed == (Qt::CTRL | Qt::Key_Z))
+                return !box->isUndoAvailable();
+            if (key->matches(QKeySequence::Redo) || pressed == (Qt::CTRL | Qt::Key_Y) ||
+                pressed == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
+                return !box->isRedoAvailable();
+            return false;
+        });
     // Quiet: dark on the window's blue, no frame, two lines at most, gone after a few seconds.
     提示行 = new QLabel(this);
     提示行->setObjectName(QStringLiteral("提示行"));

@@ -227,7 +227,11 @@ void A_1::buildEntryFrames() {
     金額提示->setFont(FaceFont(PMingLiU, 9));
     金額提示->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetColour(金額提示, QPalette::WindowText, QColor(200, 0, 0));
-    金額提示->setGeometry(TwipsRect(1200, 0, 1695, 225));
+    // The frame's line is not drawn through the words, as through no caption.
+    SetColour(金額提示, QPalette::Window, WindowColour);
+    金額提示->setAutoFillBackground(true);
+    金額提示->setContentsMargins(3, 0, 3, 0);
+    金額提示->setFixedHeight(Twips(225));
     金額提示->hide();
 
     備註輸入 = MakeFrame(u"備註輸入", QStringLiteral("備註內容"), this);
@@ -505,6 +509,8 @@ void A_1::支出金額_Change() {
     支出金額->setPalette(colours);
     const QString problem = EntryRules::AmountProblem(text);
     金額提示->setText(problem);
+    金額提示->adjustSize();
+    金額提示->move(開支金額->width() - 金額提示->width() - Twips(120), 0);
     金額提示->setVisible(!problem.isEmpty());
     UpdateSaveButtons();
 }

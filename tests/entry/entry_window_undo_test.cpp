@@ -1054,9 +1054,19 @@ void EntryWindowUndoTest::undoAndRedoSayWhatTheyDid() {
         QCOMPARE(fade->interval(), A_1::收起提示Interval);
     }
     Make(tc, w, Change::Delete);
-    Undo(w);
+    // From a box with nothing of its own to take back, as from anywhere in the window.
+    w.chooseMode(0);
+    QLineEdit* remark = w.box(u"備註內容"_qs);
+    remark->setFocus();
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(w.idle());
     QCOMPARE(tc.readBytes(December), ThreeRecords);
     QCOMPARE(quiet->text(), u"已復原：刪除 3日 公車"_qs);
+    // A box that has typing to take back takes its own first.
+    typeText(remark, u"ab"_qs);
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(remark->text(), QString());
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
     Redo(w);
     QCOMPARE(quiet->text(), u"已重做：刪除 3日 公車"_qs);
     QVERIFY(tc.messages().asked.size() == 1); // the question of the delete, nothing more
