@@ -68,8 +68,9 @@ void A_1::buildFileGuards() {
     // Quiet: dark on the window's blue, no frame, two lines at most, gone after a few seconds.
     提示行 = new QLabel(this);
     提示行->setObjectName(QStringLiteral("提示行"));
-    提示行->setFont(FaceFont(PMingLiU, 9.75));
+    提示行->setFont(FaceFont(PMingLiU, 9));
     提示行->setWordWrap(true);
+    提示行->setTextFormat(Qt::PlainText);
     提示行->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetColour(提示行, QPalette::WindowText, QColor(0, 19, 140));
     提示行->hide();
@@ -260,10 +261,10 @@ void A_1::reselectAfterReading() {
                     setBox(k, kept->boxes[k]);
             UpdateSaveButtons();
             if (found.changed)
-                said += QStringLiteral("；選取的這一筆也被改過，請核對後再修改");
+                said += QStringLiteral("\n選取的這一筆也被改過，請核對後再修改");
         } else {
-            said += kept->typed ? QStringLiteral("；選取的那一筆已不在，輸入的內容仍留在框內")
-                                : QStringLiteral("；選取的那一筆已不在");
+            said += kept->typed ? QStringLiteral("\n選取的那一筆已不在，輸入的內容仍留在框內")
+                                : QStringLiteral("\n選取的那一筆已不在");
         }
     }
     if (kept->focus && kept->focus->isEnabled() && kept->focus->isVisible())

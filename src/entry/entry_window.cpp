@@ -433,7 +433,7 @@ void A_1::視窗底圖排列() {
     const int h = PixelsToTwips(area.height());
     視窗功能->move(Twips(w - 1425 - 120), 0);
     // In the band above the month list, between the import button and the window strip.
-    提示行->setGeometry(TwipsRect(4935, 30, w - 1425 - 120 - 120 - 4935, 435));
+    提示行->setGeometry(TwipsRect(4935, 0, w - 1425 - 120 - 120 - 4935, 480));
     支出顯示->fit(w, h);
     m_drawing->drawFrame({{0, QColor(0, 19, 140)}, {15, QColor(255, 255, 255)}});
 }
