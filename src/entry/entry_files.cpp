@@ -1,9 +1,9 @@
 // The entry window's side of undo and of files that another program changes while the window shows them.
 #include "app_context.h"
 #include "category_frame.h"
+#include "entry_rules.h"
 #include "entry_undo.h"
 #include "entry_widgets.h"
-#include "entry_rules.h"
 #include "entry_window.h"
 #include "event_hook.h"
 #include "fonts.h"
@@ -46,7 +46,8 @@ void A_1::buildFileGuards() {
         [this] { return writePending(); }, this);
     m_undo->notApplied = [this](bool undone, bool busy) {
         if (busy)
-            tellQuietly(undone ? QStringLiteral("正在存檔或讀取，請稍候再復原") : QStringLiteral("正在存檔或讀取，請稍候再重做"));
+            tellQuietly(undone ? QStringLiteral("正在存檔或讀取，請稍候再復原")
+                               : QStringLiteral("正在存檔或讀取，請稍候再重做"));
         else
             tellQuietly(undone ? QStringLiteral("沒有可以復原的動作") : QStringLiteral("沒有可以重做的動作"));
     };
@@ -232,26 +233,33 @@ void A_1::keepEdit() {
             kept.typed = kept.typed || kept.boxes[k] != cells[k];
     } else {
         // The day of a new line is a date box that the reading leaves as it is.
-        kept.typed = std::any_of(kept.boxes.begin() + 1, kept.boxes.end(), [](const QString& t) { return !t.isEmpty(); });
+        kept.typed =
+            std::any_of(kept.boxes.begin() + 1, kept.boxes.end(), [](const QString& t) { return !t.isEmpty(); });
     }
     m_kept = std::move(kept);
 }
 
 void A_1::putBackTypedText() {
-    if (!m_kept || !m_kept->typed)
+    if (!m_kept)
         return;
     // The description before the category: a category picked moves the focus into an empty description.
-    for (size_t field : {size_t(0), size_t(2), size_t(1), size_t(3), size_t(4)})
-        setBox(field, m_kept->boxes[field]);
+    if (m_kept->typed)
+        for (size_t field : {size_t(0), size_t(2), size_t(1), size_t(3), size_t(4)})
+            setBox(field, m_kept->boxes[field]);
+    // A month whose file went is shown as none found, with no layout after which to pick the line again.
+    if (!m_store.MonthFileExists(年->currentText(), 月->currentText())) {
+        tellQuietly(EntryRules::ReadAgainMessage(m_kept->row >= 0, {}, m_kept->typed));
+        m_kept.reset();
+    }
 }
 
 void A_1::reselectAfterReading() {
     std::optional<KeptEdit> kept = std::exchange(m_kept, std::nullopt);
     if (!kept)
         return;
-    QString said = QStringLiteral("這個月的檔案已被其他程式變更，已重新讀取");
+    EntryRules::FoundAgain found;
     if (kept->row >= 0) {
-        const EntryRules::FoundAgain found = EntryRules::FindRecordAgain(kept->month, kept->row, 支出顯示->table);
+        found = EntryRules::FindRecordAgain(kept->month, kept->row, 支出顯示->table);
         if (found.row >= 0) {
             // Picking the line fills the boxes with it as it now is; what the user typed goes back over that.
             支出顯示->支出清單->setCurrentIndex(支出顯示->lineModel->index(支出顯示->lineCount() - found.row - 1));
@@ -260,16 +268,11 @@ void A_1::reselectAfterReading() {
                 if (kept->boxes[k] != cells[k])
                     setBox(k, kept->boxes[k]);
             UpdateSaveButtons();
-            if (found.changed)
-                said += QStringLiteral("\n選取的這一筆也被改過，請核對後再修改");
-        } else {
-            said += kept->typed ? QStringLiteral("\n選取的那一筆已不在，輸入的內容仍留在框內")
-                                : QStringLiteral("\n選取的那一筆已不在");
         }
     }
     if (kept->focus && kept->focus->isEnabled() && kept->focus->isVisible())
         kept->focus->setFocus();
-    tellQuietly(said);
+    tellQuietly(EntryRules::ReadAgainMessage(kept->row >= 0, found, kept->typed));
 }
 
 void A_1::tellQuietly(const QString& text) {

@@ -78,6 +78,9 @@ struct FoundAgain {
     bool changed = false;
 };
 FoundAgain FindRecordAgain(const MonthLines& before, int row, const MonthLines& after);
+// What the quiet line says after a month changed elsewhere was read again: whether a line was picked, where it was
+// found, and whether the boxes held typing of the user's.
+QString ReadAgainMessage(bool picked, FoundAgain found, bool typed);
 
 bool CanMoveUp(int position);
 bool CanMoveDown(int position, int lineCount);

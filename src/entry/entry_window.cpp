@@ -24,11 +24,11 @@
 
 #include <QComboBox>
 #include <QDropEvent>
-#include <QInputMethodEvent>
-#include <QLabel>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>

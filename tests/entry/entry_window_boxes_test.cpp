@@ -309,8 +309,7 @@ void EntryWindowBoxesTest::amountsTakeSignsAndFullWidthForms_data() {
     QTest::newRow("full-width sign and point, input method")
         << u"input method"_qs << u"－１２．５"_qs << u"-12.5"_qs << true;
     QTest::newRow("full-width digits, pasted") << u"paste"_qs << u"１２３"_qs << u"123"_qs << true;
-    QTest::newRow("Chinese through the input method is dropped") << u"input method"_qs << u"六十"_qs << u""_qs
-                                                                 << false;
+    QTest::newRow("Chinese through the input method is dropped") << u"input method"_qs << u"六十"_qs << u""_qs << false;
     QTest::newRow("two points") << u"keys"_qs << u"12.5.3"_qs << u"12.5.3"_qs << false;
     QTest::newRow("a sign inside") << u"keys"_qs << u"12-3"_qs << u"12-3"_qs << false;
     QTest::newRow("a sign alone") << u"keys"_qs << u"-"_qs << u"-"_qs << false;

@@ -913,12 +913,12 @@ void EntryWindowUndoTest::readsAgainWhatAnotherProgramWrote() {
 const QString ReadAgain = u"這個月的檔案已被其他程式變更，已重新讀取"_qs;
 
 void EntryWindowUndoTest::anEditInProgressSurvivesAChangeElsewhere_data() {
-    QTest::addColumn<int>("picked");         // the list position picked first; 0: a new line in the add mode
-    QTest::addColumn<QString>("typed");      // the amount typed before the change; empty: nothing typed
-    QTest::addColumn<QByteArray>("written"); // what another program leaves in the month
-    QTest::addColumn<int>("selected");       // the list position selected after the reading; -1: none
-    QTest::addColumn<QString>("amount");     // the amount box after the reading
-    QTest::addColumn<QString>("said");       // what the quiet line adds to ReadAgain
+    QTest::addColumn<int>("picked");          // the list position picked first; 0: a new line in the add mode
+    QTest::addColumn<QString>("typed");       // the amount typed before the change; empty: nothing typed
+    QTest::addColumn<QByteArray>("written");  // what another program leaves in the month
+    QTest::addColumn<int>("selected");        // the list position selected after the reading; -1: none
+    QTest::addColumn<QString>("amount");      // the amount box after the reading
+    QTest::addColumn<QString>("said");        // what the quiet line adds to ReadAgain
     QTest::addColumn<QByteArray>("modified"); // the month after 修改; empty: 修改 stays grey
     const QByteArray busChanged = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) +
                                         Line(u"3日"_qs, u"交通"_qs, u"公車"_qs, u"18"_qs, u"漲價"_qs) +
@@ -946,6 +946,8 @@ void EntryWindowUndoTest::anEditInProgressSurvivesAChangeElsewhere_data() {
         << rewritten(u"18"_qs, u"漲價"_qs, false);
     QTest::newRow("picked, the line removed, an amount typed")
         << BusLine << u"20"_qs << withoutBus << -1 << u"20"_qs << u"選取的那一筆已不在"_qs << QByteArray();
+    QTest::newRow("picked, the month file removed, an amount typed")
+        << BusLine << u"20"_qs << QByteArray() << -1 << u"20"_qs << u"選取的那一筆已不在"_qs << QByteArray();
     QTest::newRow("a new line being typed, a line added")
         << 0 << u"80"_qs << OtherLine + ThreeRecords << -1 << u"80"_qs << QString() << QByteArray();
 }
@@ -982,7 +984,10 @@ void EntryWindowUndoTest::anEditInProgressSurvivesAChangeElsewhere() {
     auto* quiet = w.get<QLabel>(u"提示行"_qs);
     QVERIFY(quiet->text().isEmpty());
 
-    tc.writeBytes(December, written);
+    if (written.isNull())
+        QVERIFY(QFile::remove(tc.path(December)));
+    else
+        tc.writeBytes(December, written);
     QTRY_VERIFY(quiet->isVisible());
     QTRY_VERIFY(w.idle());
     QCOMPARE(w.lines().size(), 1 + int(std::count(written.begin(), written.end(), '\n')));
