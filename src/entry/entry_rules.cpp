@@ -191,7 +191,8 @@ FoundAgain FindRecordAgain(const MonthLines& before, int row, const MonthLines& 
 QString ReadAgainMessage(bool picked, FoundAgain found, bool typed) {
     QString said = QStringLiteral("這個月的檔案已被其他程式變更，已重新讀取");
     if (picked && found.row < 0)
-        said += typed ? QStringLiteral("\n選取的那一筆已不在，輸入的內容仍留在框內") : QStringLiteral("\n選取的那一筆已不在");
+        said += typed ? QStringLiteral("\n選取的那一筆已不在，輸入的內容仍留在框內")
+                      : QStringLiteral("\n選取的那一筆已不在");
     else if (picked && found.changed)
         said += QStringLiteral("\n選取的這一筆也被改過，請核對後再修改");
     return said;

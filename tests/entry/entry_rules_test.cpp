@@ -11,6 +11,8 @@ private slots:
     void amountNumber();
     void amountTyped_data();
     void amountTyped();
+    void recordFoundAgain_data();
+    void recordFoundAgain();
     void safeEntryText_data();
     void safeEntryText();
     void saveButtons_data();
@@ -70,6 +72,55 @@ void EntryRulesTest::amountTyped() {
     QCOMPARE(TypedAmount(typed), kept);
     QCOMPARE(AmountProblem(SafeAmountText(typed)), problem);
     QCOMPARE(IsAmountNumber(SafeAmountText(typed)), problem.isEmpty() && !kept.isEmpty());
+}
+
+// Months as lists of "content amount" records, all on the same day and category.
+static MonthLines Month(const QStringList& records) {
+    QList<ExpenseRecord> list;
+    for (const QString& text : records) {
+        ExpenseRecord record;
+        record.day = u"1日"_qs;
+        record.category = u"餐飲"_qs;
+        record.content = text.section(u' ', 0, 0);
+        record.amount = text.section(u' ', 1, 1);
+        list.append(record);
+    }
+    MonthLines month;
+    FillMonthLines(list, month);
+    return month;
+}
+
+void EntryRulesTest::recordFoundAgain_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<bool>("changed");
+    const QStringList three{u"早餐 40"_qs, u"公車 15"_qs, u"午餐 100"_qs};
+    QTest::newRow("unchanged") << three << 1 << three << 1 << false;
+    QTest::newRow("a record added before it") << three << 1 << (QStringList{u"捷運 25"_qs} + three) << 2 << false;
+    QTest::newRow("a record removed before it") << three << 1 << three.mid(1) << 0 << false;
+    QTest::newRow("the record itself changed")
+        << three << 1 << QStringList{u"早餐 40"_qs, u"公車 18"_qs, u"午餐 100"_qs} << 1 << true;
+    QTest::newRow("it and another changed")
+        << three << 1 << QStringList{u"早餐 45"_qs, u"公車 18"_qs, u"午餐 100"_qs} << -1 << false;
+    QTest::newRow("the record removed") << three << 1 << QStringList{u"早餐 40"_qs, u"午餐 100"_qs} << -1 << false;
+    QTest::newRow("twice in the month, the nearest")
+        << QStringList{u"公車 15"_qs, u"早餐 40"_qs, u"公車 15"_qs} << 2
+        << QStringList{u"公車 15"_qs, u"早餐 40"_qs, u"公車 15"_qs, u"午餐 100"_qs} << 2 << false;
+}
+
+// The line picked before another program changed the month: where the same record stands now, or the record that
+// took its place when nothing else changed.
+void EntryRulesTest::recordFoundAgain() {
+    QFETCH(QStringList, before);
+    QFETCH(int, row);
+    QFETCH(QStringList, after);
+    QFETCH(int, found);
+    QFETCH(bool, changed);
+    const FoundAgain again = FindRecordAgain(Month(before), row, Month(after));
+    QCOMPARE(again.row, found);
+    QCOMPARE(again.changed, changed);
 }
 
 void EntryRulesTest::safeEntryText_data() {
