@@ -2,6 +2,9 @@
 
 #include "codec.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace EntryRules {
 
 bool IsAmountNumber(QStringView text) {
@@ -23,7 +26,41 @@ bool IsAmountNumber(QStringView text) {
 }
 
 bool AmountCharacterPasses(QChar ch) {
-    return (ch >= u'0' && ch <= u'9') || ch == u'.';
+    return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'-' || ch == u'+';
+}
+
+QString HalfWidthAmount(QStringView text) {
+    QString half = text.toString();
+    for (QChar& ch : half) {
+        const char16_t c = ch.unicode();
+        if ((c >= u'０' && c <= u'９') || c == u'＋' || c == u'－' || c == u'．')
+            ch = QChar(char16_t(c - 0xFEE0)); // the full-width forms stand 0xFEE0 above ASCII
+    }
+    return half;
+}
+
+QString TypedAmount(QStringView text) {
+    QString kept = HalfWidthAmount(text);
+    kept.removeIf([](QChar ch) { return !AmountCharacterPasses(ch); });
+    return kept;
+}
+
+QString SafeAmountText(QStringView text) {
+    return SafeEntryText(HalfWidthAmount(text));
+}
+
+QString AmountProblem(QStringView text) {
+    if (text.isEmpty() || IsAmountNumber(text))
+        return {};
+    const auto isSign = [](QChar ch) { return ch == u'+' || ch == u'-'; };
+    const QStringView rest = isSign(text[0]) ? text.sliced(1) : text;
+    if (std::any_of(rest.begin(), rest.end(), isSign))
+        return QStringLiteral("正負號只能在最前面");
+    if (std::any_of(rest.begin(), rest.end(), [](QChar ch) { return (ch < u'0' || ch > u'9') && ch != u'.'; }))
+        return QStringLiteral("金額只能有數字");
+    if (rest.count(u'.') > 1)
+        return QStringLiteral("小數點只能有一個");
+    return QStringLiteral("還沒有數字");
 }
 
 QString SafeEntryText(QStringView text) {
@@ -125,6 +162,40 @@ Currency MonthTotal(const MonthTable& table) {
     for (int row = 0; row < table.recordCount && row < table.rows.size(); ++row)
         total += Currency::fromDouble(NumberFromText(table.rows[row][3]));
     return total;
+}
+
+FoundAgain FindRecordAgain(const MonthLines& before, int row, const MonthLines& after) {
+    if (row < 0 || row >= before.recordCount())
+        return {};
+    const auto same = [](const MonthLines& a, int ra, const MonthLines& b, int rb) {
+        for (int k = 0; k < 5; ++k)
+            if (a.cell(ra, k) != b.cell(rb, k))
+                return false;
+        return true;
+    };
+    int best = -1;
+    for (int r = 0; r < after.recordCount(); ++r)
+        if (same(before, row, after, r) && (best < 0 || std::abs(r - row) < std::abs(best - row)))
+            best = r;
+    if (best >= 0)
+        return {best, false};
+    // Changed in place: the same number of records, and every other one as it was.
+    if (after.recordCount() != before.recordCount())
+        return {};
+    for (int r = 0; r < before.recordCount(); ++r)
+        if (r != row && !same(before, r, after, r))
+            return {};
+    return {row, true};
+}
+
+QString ReadAgainMessage(bool picked, FoundAgain found, bool typed) {
+    QString said = QStringLiteral("這個月的檔案已被其他程式變更，已重新讀取");
+    if (picked && found.row < 0)
+        said += typed ? QStringLiteral("\n選取的那一筆已不在，輸入的內容仍留在框內")
+                      : QStringLiteral("\n選取的那一筆已不在");
+    else if (picked && found.changed)
+        said += QStringLiteral("\n選取的這一筆也被改過，請核對後再修改");
+    return said;
 }
 
 bool CanMoveUp(int position) {

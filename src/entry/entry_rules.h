@@ -18,8 +18,19 @@ namespace EntryRules {
 // An optional leading sign, then digits with at most one decimal point, at least one digit: "12", "-3", ".5".
 bool IsAmountNumber(QStringView text);
 
-// Whether a typed character may enter the amount box: the digits and the decimal point.
+// Whether a typed character may enter the amount box: the digits, the decimal point and a sign (a refund is an
+// amount below zero).
 bool AmountCharacterPasses(QChar ch);
+// The full-width digits, signs and point that an input method types in its full-width mode, as their half-width
+// forms; every other character as it stands.
+QString HalfWidthAmount(QStringView text);
+// What typed text may put into the amount box: its half-width forms, only the characters that pass.
+QString TypedAmount(QStringView text);
+// What an amount box takes, however the text comes: half-width forms, and what any entry box takes.
+QString SafeAmountText(QStringView text);
+// Why an amount text is not a number, in a few words for the line beside the save button; empty when it is one,
+// and for an empty box, which has nothing to explain.
+QString AmountProblem(QStringView text);
 
 // Text as it may stand in an entry box: without double quotes and control characters (line breaks, tabs), and
 // without characters that code page 950 cannot hold, so that nothing reaches a file that would change on the way.
@@ -58,6 +69,18 @@ QString ListFrameCaption(const QString& yearText, const QString& monthText);
 
 // The sum of the amounts of rows 0..recordCount-1, each rounded to four decimals first.
 Currency MonthTotal(const MonthTable& table);
+
+// Where the record at `row` of `before` stands in `after`, the month as another program left it: the record with the
+// same five fields nearest its old row; else, when the two months differ in that record alone, the record in its
+// place, `changed` set. Row -1 when it is gone.
+struct FoundAgain {
+    int row = -1;
+    bool changed = false;
+};
+FoundAgain FindRecordAgain(const MonthLines& before, int row, const MonthLines& after);
+// What the quiet line says after a month changed elsewhere was read again: whether a line was picked, where it was
+// found, and whether the boxes held typing of the user's.
+QString ReadAgainMessage(bool picked, FoundAgain found, bool typed);
 
 bool CanMoveUp(int position);
 bool CanMoveDown(int position, int lineCount);

@@ -285,8 +285,11 @@ FileStep* EntryUndo::nextStep(bool back) {
 }
 
 void EntryUndo::undo() {
-    if (!m_stack.canUndo() || (m_busy && m_busy()))
+    if (!m_stack.canUndo() || (m_busy && m_busy())) {
+        if (notApplied)
+            notApplied(true, m_stack.canUndo());
         return;
+    }
     FileStep* step = nextStep(true);
     const FileError error = apply(*step, true);
     if (!error)
@@ -295,8 +298,11 @@ void EntryUndo::undo() {
 }
 
 void EntryUndo::redo() {
-    if (!m_stack.canRedo() || (m_busy && m_busy()))
+    if (!m_stack.canRedo() || (m_busy && m_busy())) {
+        if (notApplied)
+            notApplied(false, m_stack.canRedo());
         return;
+    }
     FileStep* step = nextStep(false);
     const FileError error = apply(*step, false);
     if (!error)

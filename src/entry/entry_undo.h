@@ -146,6 +146,9 @@ public:
 
     EntryUndo(RecordStore& store, Applied applied, Busy busy, QWidget* window);
 
+    // Called when an undo (`undone`) or redo finds no step to apply, or the window busy (`busy`): nothing changed.
+    std::function<void(bool undone, bool busy)> notApplied;
+
     void push(const QString& name, QList<FileChange> changes);
     // A write that changed no byte pushes nothing.
     void pushEdit(const QString& name, const QString& path, const FileEdit& edit, const QString& yearText = {},

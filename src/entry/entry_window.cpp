@@ -25,8 +25,10 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -54,14 +56,15 @@ FrameBox* MakeFrame(const char16_t* name, const QString& caption, QWidget* paren
     return frame;
 }
 
-QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLength) {
+QLineEdit* MakeBox(QWidget* parent, const char16_t* name, QRect place, int maxLength,
+                   QString (*filter)(QStringView) = &EntryRules::SafeEntryText) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromUtf16(name));
     box->setGeometry(place);
     box->setAlignment(Qt::AlignCenter);
     if (maxLength > 0)
         LimitTyping(box, maxLength);
-    box->setValidator(new FilterValidator(&EntryRules::SafeEntryText, box));
+    box->setValidator(new FilterValidator(filter, box));
     return box;
 }
 
@@ -215,10 +218,23 @@ void A_1::buildEntryFrames() {
 
     開支金額 = MakeFrame(u"開支金額", QStringLiteral("支出金額"), this);
     開支金額->setGeometry(TwipsRect(120, 5760, 3015, 735));
-    支出金額 = MakeBox(開支金額, u"支出金額", TwipsRect(120, 240, 2775, 345), 10);
+    支出金額 = MakeBox(開支金額, u"支出金額", TwipsRect(120, 240, 2775, 345), 10, &EntryRules::SafeAmountText);
     支出金額->setFont(FaceFont(PMingLiU, 12, true));
     SetColour(支出金額, QPalette::Text, QColor(128, 0, 0));
     m_amountPalette = 支出金額->palette();
+    // On the frame's top line, right of its caption and above the box: the form has no free band beside the save
+    // button (the gaps between the frames are 7 pixels, and a 600-pixel screen leaves nothing below the buttons).
+    金額提示 = new QLabel(開支金額);
+    金額提示->setObjectName(QStringLiteral("金額提示"));
+    金額提示->setFont(FaceFont(PMingLiU, 9));
+    金額提示->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetColour(金額提示, QPalette::WindowText, QColor(200, 0, 0));
+    // The frame's line is not drawn through the words, as through no caption.
+    SetColour(金額提示, QPalette::Window, WindowColour);
+    金額提示->setAutoFillBackground(true);
+    金額提示->setContentsMargins(3, 0, 3, 0);
+    金額提示->setFixedHeight(Twips(225));
+    金額提示->hide();
 
     備註輸入 = MakeFrame(u"備註輸入", QStringLiteral("備註內容"), this);
     備註輸入->setGeometry(TwipsRect(120, 6600, 3015, 615));
@@ -282,6 +298,7 @@ void A_1::buildTimers() {
     SetUpStep(讀取檔案, QStringLiteral("讀取檔案"), 讀取檔案Interval, this, &A_1::讀取檔案_Timer);
     SetUpStep(自動排列, QStringLiteral("自動排列"), 自動排列Interval, this, &A_1::自動排列_Timer);
     SetUpStep(儲存支出, QStringLiteral("儲存支出"), 儲存支出Interval, this, &A_1::儲存支出_Timer);
+    SetUpStep(收起提示, QStringLiteral("收起提示"), 收起提示Interval, this, &A_1::收起提示_Timer);
 }
 
 void A_1::connectControls() {
@@ -301,11 +318,17 @@ void A_1::connectControls() {
 
     connect(支出金額, &QLineEdit::textChanged, this, [this] { 支出金額_Change(); });
     new EventHook(支出金額, [this](QEvent* event) {
+        // Full-width forms pass as the half-width ones they stand for; the box's filter turns them into those.
+        if (event->type() == QEvent::InputMethod) {
+            auto* input = static_cast<QInputMethodEvent*>(event);
+            if (!input->commitString().isEmpty())
+                input->setCommitString(EntryRules::TypedAmount(input->commitString()), input->replacementStart(),
+                                       input->replacementLength());
+            return false;
+        }
         if (TypesCharacter(event)) {
-            if (event->type() != QEvent::KeyPress)
-                return true;
             const QString text = static_cast<QKeyEvent*>(event)->text();
-            return !(text.size() == 1 && EntryRules::AmountCharacterPasses(text[0]));
+            return !(text.size() == 1 && EntryRules::TypedAmount(text).size() == 1);
         }
         if (IsEnterKey(event)) {
             備註內容->setFocus();
@@ -411,6 +434,8 @@ void A_1::視窗底圖排列() {
     const int w = PixelsToTwips(area.width());
     const int h = PixelsToTwips(area.height());
     視窗功能->move(Twips(w - 1425 - 120), 0);
+    // In the band above the month list, between the import button and the window strip.
+    提示行->setGeometry(TwipsRect(4935, 0, w - 1425 - 120 - 120 - 4935, 480));
     支出顯示->fit(w, h);
     m_drawing->drawFrame({{0, QColor(0, 19, 140)}, {15, QColor(255, 255, 255)}});
 }
@@ -484,6 +509,11 @@ void A_1::支出金額_Change() {
     if (!text.isEmpty() && !EntryRules::IsAmountNumber(text))
         colours.setColor(QPalette::Base, InvalidAmountColour);
     支出金額->setPalette(colours);
+    const QString problem = EntryRules::AmountProblem(text);
+    金額提示->setText(problem);
+    金額提示->adjustSize();
+    金額提示->move(開支金額->width() - 金額提示->width() - Twips(120), 0);
+    金額提示->setVisible(!problem.isEmpty());
     UpdateSaveButtons();
 }
 

@@ -6,6 +6,7 @@
 #include "undecodable_notice.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,7 @@ class PictureButton;
 class PrintPanel;
 struct PrintPanelPlaces;
 class QComboBox;
+class QLabel;
 class QFileSystemWatcher;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +44,8 @@ public:
     static constexpr int 讀取檔案Interval = 250;
     static constexpr int 自動排列Interval = 250;
     static constexpr int 儲存支出Interval = 70;
+    // How long a line of the quiet line 提示行 stands before it goes.
+    static constexpr int 收起提示Interval = 6000;
     // Where this window's print panel stands and how its parts differ from the browser's.
     static PrintPanelPlaces printPlaces();
 
@@ -89,6 +93,9 @@ private:
     void 儲存支出_Timer();
     void enableLineMoves();
     void tellWriteFailure(const QString& what, const QString& detail);
+    // Says in the quiet line above the month list what has just happened, for a few seconds; no box to answer.
+    void tellQuietly(const QString& text);
+    void 收起提示_Timer();
 
     // Invoices of a carrier (invoice_preview.cpp holds the preview).
     void 匯入發票_Click();
@@ -104,11 +111,17 @@ private:
     void afterRefusedWrite(const FileError& error);
     void stepApplied(const FileStep& step, const FileError& error, bool undone);
     bool writePending() const;
-    bool editPending() const;
     void queueFileCheck();
     void checkShownFiles();
     void watchShownFiles();
+    // What the boxes hold before a reading of a month changed elsewhere, put back in them by the reading, and the
+    // line picked, picked again where it now stands once the month read again is shown.
+    void keepEdit();
+    void putBackTypedText();
     void reselectAfterReading();
+    // The five boxes of a line: day, category, description, amount, remark.
+    std::array<QString, 5> boxTexts() const;
+    void setBox(size_t field, const QString& text);
 
     AppContext& m_ctx;
     std::function<void()> m_showMenu;
@@ -139,6 +152,8 @@ private:
     QLineEdit* 擴充1 = nullptr;
     QLineEdit* 擴充2 = nullptr;
     QLineEdit* 擴充3 = nullptr;
+    QLabel* 金額提示 = nullptr; // why the amount is no number, beside the grey save button
+    QLabel* 提示行 = nullptr;   // the quiet line: what has just happened
     WindowStrip* 視窗功能 = nullptr;
     KeptDrawing* m_drawing = nullptr;
     Keypad* 數字框 = nullptr;
@@ -148,6 +163,7 @@ private:
     QTimer 讀取檔案{this};
     QTimer 自動排列{this};
     QTimer 儲存支出{this};
+    QTimer 收起提示{this};
 
     EntryUndo* m_undo = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
@@ -166,9 +182,16 @@ private:
     std::optional<WrittenMonth> m_written;
     // The name of the step that the pending move's rewrite makes.
     QString m_moveName;
-    // The record line to select again once the month read again is shown: its row and its five cells.
-    int m_keepRow = -1;
-    std::array<QString, 5> m_keepCells;
+    // An edit that a month changed elsewhere came upon: the boxes as the user left them, and the line picked (its row
+    // in the month as it was shown, -1 for none).
+    struct KeptEdit {
+        std::array<QString, 5> boxes;
+        bool typed = false; // the boxes hold more than the line picked: text typed, to be kept
+        int row = -1;
+        MonthLines month;
+        QPointer<QWidget> focus;
+    };
+    std::optional<KeptEdit> m_kept;
 
     QString m_tag; // the screen height in pixels, as text
     QPalette m_amountPalette;

@@ -158,6 +158,7 @@ void A_1::讀取檔案_Timer() {
     for (QWidget* button : std::initializer_list<QWidget*>{儲存, 刪除, 修改, 修上, 修下})
         button->setEnabled(false);
     數字框->hideKeypad();
+    putBackTypedText();
 
     const QString year = 年->currentText();
     const QString month = 月->currentText();

@@ -9,6 +9,10 @@ class EntryRulesTest : public QObject {
 private slots:
     void amountNumber_data();
     void amountNumber();
+    void amountTyped_data();
+    void amountTyped();
+    void recordFoundAgain_data();
+    void recordFoundAgain();
     void safeEntryText_data();
     void safeEntryText();
     void saveButtons_data();
@@ -41,6 +45,82 @@ void EntryRulesTest::amountNumber() {
     QFETCH(QString, text);
     QFETCH(bool, number);
     QCOMPARE(IsAmountNumber(text), number);
+}
+
+void EntryRulesTest::amountTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");    // what typing puts into the box
+    QTest::addColumn<QString>("problem"); // what the box says of the half-width text
+    QTest::newRow("a refund") << u"-199"_qs << u"-199"_qs << QString();
+    QTest::newRow("full-width digits") << u"６０"_qs << u"60"_qs << QString();
+    QTest::newRow("full-width sign and point") << u"－１２．５"_qs << u"-12.5"_qs << QString();
+    QTest::newRow("full-width plus") << u"＋３"_qs << u"+3"_qs << QString();
+    QTest::newRow("Chinese numerals are no digits") << u"六十"_qs << QString() << u"金額只能有數字"_qs;
+    QTest::newRow("two points") << u"12.5.3"_qs << u"12.5.3"_qs << u"小數點只能有一個"_qs;
+    QTest::newRow("a sign inside") << u"12-3"_qs << u"12-3"_qs << u"正負號只能在最前面"_qs;
+    QTest::newRow("two signs") << u"--3"_qs << u"--3"_qs << u"正負號只能在最前面"_qs;
+    QTest::newRow("a sign alone") << u"-"_qs << u"-"_qs << u"還沒有數字"_qs;
+    QTest::newRow("a point alone") << u"."_qs << u"."_qs << u"還沒有數字"_qs;
+    QTest::newRow("a unit") << u"60元"_qs << u"60"_qs << u"金額只能有數字"_qs;
+}
+
+// Typed text keeps what an amount may hold, in half-width forms; the problem is judged on the text as pasted.
+void EntryRulesTest::amountTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, problem);
+    QCOMPARE(TypedAmount(typed), kept);
+    QCOMPARE(AmountProblem(SafeAmountText(typed)), problem);
+    QCOMPARE(IsAmountNumber(SafeAmountText(typed)), problem.isEmpty() && !kept.isEmpty());
+}
+
+// Months as lists of "content amount" records, all on the same day and category.
+static MonthLines Month(const QStringList& records) {
+    QList<ExpenseRecord> list;
+    for (const QString& text : records) {
+        ExpenseRecord record;
+        record.day = u"1日"_qs;
+        record.category = u"餐飲"_qs;
+        record.content = text.section(u' ', 0, 0);
+        record.amount = text.section(u' ', 1, 1);
+        list.append(record);
+    }
+    MonthLines month;
+    FillMonthLines(list, month);
+    return month;
+}
+
+void EntryRulesTest::recordFoundAgain_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<bool>("changed");
+    const QStringList three{u"早餐 40"_qs, u"公車 15"_qs, u"午餐 100"_qs};
+    QTest::newRow("unchanged") << three << 1 << three << 1 << false;
+    QTest::newRow("a record added before it") << three << 1 << (QStringList{u"捷運 25"_qs} + three) << 2 << false;
+    QTest::newRow("a record removed before it") << three << 1 << three.mid(1) << 0 << false;
+    QTest::newRow("the record itself changed")
+        << three << 1 << QStringList{u"早餐 40"_qs, u"公車 18"_qs, u"午餐 100"_qs} << 1 << true;
+    QTest::newRow("it and another changed")
+        << three << 1 << QStringList{u"早餐 45"_qs, u"公車 18"_qs, u"午餐 100"_qs} << -1 << false;
+    QTest::newRow("the record removed") << three << 1 << QStringList{u"早餐 40"_qs, u"午餐 100"_qs} << -1 << false;
+    QTest::newRow("twice in the month, the nearest")
+        << QStringList{u"公車 15"_qs, u"早餐 40"_qs, u"公車 15"_qs} << 2
+        << QStringList{u"公車 15"_qs, u"早餐 40"_qs, u"公車 15"_qs, u"午餐 100"_qs} << 2 << false;
+}
+
+// The line picked before another program changed the month: where the same record stands now, or the record that
+// took its place when nothing else changed.
+void EntryRulesTest::recordFoundAgain() {
+    QFETCH(QStringList, before);
+    QFETCH(int, row);
+    QFETCH(QStringList, after);
+    QFETCH(int, found);
+    QFETCH(bool, changed);
+    const FoundAgain again = FindRecordAgain(Month(before), row, Month(after));
+    QCOMPARE(again.row, found);
+    QCOMPARE(again.changed, changed);
 }
 
 void EntryRulesTest::safeEntryText_data() {

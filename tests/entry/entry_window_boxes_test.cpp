@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QWindow>
 
@@ -54,6 +55,9 @@ private slots:
     void insertedTextAloneIsFiltered_data();
     void insertedTextAloneIsFiltered();
     void typingKeepsWhatTheBoxHolds();
+    void amountsTakeSignsAndFullWidthForms_data();
+    void amountsTakeSignsAndFullWidthForms();
+    void aRefundIsStoredAndCountedWithItsSign();
 };
 
 void EntryWindowBoxesTest::dateBoxesTakeNoInput_data() {
@@ -292,6 +296,119 @@ void EntryWindowBoxesTest::typingKeepsWhatTheBoxHolds() {
     QCOMPARE(tc.messages().asked[0].title, u"修改資料"_qs);
     QCOMPARE(tc.readBytes(December), Cp950(Line(u"3日"_qs, u"餐飲"_qs, u"簡體字說明"_qs, u"60"_qs, u"這個"_qs)));
     QTRY_VERIFY(w.idle());
+}
+
+void EntryWindowBoxesTest::amountsTakeSignsAndFullWidthForms_data() {
+    QTest::addColumn<QString>("how"); // "keys", "input method" or "paste"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("a refund, typed") << u"keys"_qs << u"-199"_qs << u"-199"_qs << true;
+    QTest::newRow("a plus sign, typed") << u"keys"_qs << u"+5"_qs << u"+5"_qs << true;
+    QTest::newRow("full-width digits, input method") << u"input method"_qs << u"６０"_qs << u"60"_qs << true;
+    QTest::newRow("full-width sign and point, input method")
+        << u"input method"_qs << u"－１２．５"_qs << u"-12.5"_qs << true;
+    QTest::newRow("full-width digits, pasted") << u"paste"_qs << u"１２３"_qs << u"123"_qs << true;
+    QTest::newRow("Chinese through the input method is dropped") << u"input method"_qs << u"六十"_qs << u""_qs << false;
+    QTest::newRow("two points") << u"keys"_qs << u"12.5.3"_qs << u"12.5.3"_qs << false;
+    QTest::newRow("a sign inside") << u"keys"_qs << u"12-3"_qs << u"12-3"_qs << false;
+    QTest::newRow("a sign alone") << u"keys"_qs << u"-"_qs << u"-"_qs << false;
+    QTest::newRow("a pasted unit") << u"paste"_qs << u"60元"_qs << u"60元"_qs << false;
+}
+
+// What the user types for an amount stands in the box as a half-width number; an amount that is no number says why
+// in a short red line while 儲存 stays grey, and the line goes once it is a number again.
+void EntryWindowBoxesTest::amountsTakeSignsAndFullWidthForms() {
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, number);
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    Window w(tc);
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    QTRY_VERIFY(w.idle());
+    w.clickCategory(0);
+    typeText(w.box(u"支出內容"_qs), u"退貨"_qs);
+    QLineEdit* amount = w.box(u"支出金額"_qs);
+    amount->setFocus();
+    if (how == u"keys") {
+        QTest::keyClicks(amount, typed);
+    } else if (how == u"input method") {
+        typeText(amount, typed);
+    } else {
+        QApplication::clipboard()->setText(typed);
+        amount->paste();
+    }
+    QCOMPARE(amount->text(), shown);
+    QCOMPARE(w.button(u"儲存"_qs)->isEnabled(), number);
+    auto* hint = w.get<QLabel>(u"金額提示"_qs);
+    const bool hinted = !number && !shown.isEmpty();
+    QCOMPARE(hint->isVisible(), hinted);
+    if (hinted) {
+        QVERIFY(!hint->text().isEmpty());
+        // Beside the buttons, over no control of the form.
+        const QRect place(hint->mapTo(w.window, QPoint()), hint->size());
+        for (QWidget* control : w.window->findChildren<QWidget*>()) {
+            // The kept drawing lies over the whole window and takes no mouse.
+            if (control == hint || !control->isVisible() || control->isAncestorOf(hint) ||
+                control->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            QVERIFY2(!QRect(control->mapTo(w.window, QPoint()), control->size()).intersects(place),
+                     qPrintable(control->objectName()));
+        }
+        amount->clear();
+        QVERIFY(!hint->isVisible());
+    }
+    QCOMPARE(tc.messages().asked.size(), 0);
+}
+
+// A refund is stored with its minus, shown so in the list, and taken off the running total and the month's total;
+// modified, the sign stays too, and the keypad counts with it.
+void EntryWindowBoxesTest::aRefundIsStoredAndCountedWithItsSign() {
+    TestContext tc;
+    tc.writeBytes(Categories, Cp950(CategoryLines({u"餐飲"_qs})));
+    tc.writeBytes(December, Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"午餐"_qs, u"300"_qs)));
+    Window w(tc);
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    QTRY_VERIFY(w.idle());
+    w.clickCategory(0);
+    typeText(w.box(u"支出內容"_qs), u"退貨"_qs);
+    QLineEdit* amount = w.box(u"支出金額"_qs);
+    amount->setFocus();
+    QTest::keyClicks(amount, u"-199"_qs);
+    tc.messages().answers = {MessageAnswer::Ok};
+    w.button(u"儲存"_qs)->click();
+    QCOMPARE(tc.readBytes(December), Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"午餐"_qs, u"300"_qs) +
+                                           Line(u"22日"_qs, u"餐飲"_qs, u"退貨"_qs, u"-199"_qs)));
+    QTRY_VERIFY(w.idle());
+    QVERIFY2(w.lines()[1].contains(u"-199"_qs), qPrintable(w.lines()[1]));
+    QVERIFY2(w.lines()[1].trimmed().endsWith(u"101"_qs), qPrintable(w.lines()[1]));
+    QCOMPARE(w.get<QLabel>(u"花費共計"_qs)->text(), u"支出共計 101 元"_qs);
+
+    // Modified with a full-width minus typed into it, the other line turns into a refund as well.
+    w.clickLine(2);
+    amount->setFocus();
+    amount->selectAll();
+    typeText(amount, u"－３００"_qs);
+    QCOMPARE(amount->text(), u"-300"_qs);
+    tc.messages().answers = {MessageAnswer::Yes};
+    w.button(u"修改"_qs)->click();
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(December), Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"午餐"_qs, u"-300"_qs) +
+                                           Line(u"22日"_qs, u"餐飲"_qs, u"退貨"_qs, u"-199"_qs)));
+    QCOMPARE(w.get<QLabel>(u"花費共計"_qs)->text(), u"支出共計 -499 元"_qs);
+
+    // On the keypad: -199 plus 50 is -149.
+    w.clickLine(1);
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QTRY_VERIFY(w.get(u"數字框"_qs)->isVisible());
+    w.key(14); // 加
+    w.key(5);
+    w.key(0);
+    w.key(10); // 確定
+    QCOMPARE(amount->text(), u"-149"_qs);
+    QVERIFY(w.button(u"修改"_qs)->isEnabled());
 }
 
 QTEST_MAIN(EntryWindowBoxesTest)

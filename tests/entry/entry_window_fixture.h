@@ -70,9 +70,11 @@ struct Window {
     QListWidget* categories() const { return get<QListWidget>(u"分類清單"_qs); }
     QAbstractButton* button(const QString& name) const { return get<QAbstractButton>(name); }
     QTimer* timer(const QString& name) const { return get<QTimer>(name); }
+    // No step pending. The quiet line fading after its few seconds is no step: nothing waits for it.
     bool idle() const {
         const auto timers = window->findChildren<QTimer*>();
-        return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
+        return std::none_of(timers.begin(), timers.end(),
+                            [](QTimer* t) { return t->isActive() && t->objectName() != u"收起提示"; });
     }
     QStringList lines() const {
         QStringList out;

@@ -76,7 +76,8 @@ void EntryWindowTest::keyboardPathWritesTheLine() {
     QLineEdit* amount = w.box(u"支出金額"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), amount);
     QVERIFY(w.get(u"數字框"_qs)->isVisible());
-    QTest::keyClicks(amount, u"a1x2.5-"_qs);
+    // Letters are dropped; a sign is not (it makes a refund, and one out of place shows as such).
+    QTest::keyClicks(amount, u"a1x2.5"_qs);
     typeText(amount, u"元"_qs);
     QCOMPARE(amount->text(), u"12.5"_qs);
     QTest::keyClick(amount, Qt::Key_Return);

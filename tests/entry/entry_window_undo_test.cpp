@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryFile>
 #include <QTest>
@@ -227,7 +228,10 @@ private slots:
     void rewritesAreRefusedWhenTheFileChangedElsewhere();
     void readsAgainWhatAnotherProgramWrote_data();
     void readsAgainWhatAnotherProgramWrote();
-    void waitsForAnEditInProgress();
+    void anEditInProgressSurvivesAChangeElsewhere_data();
+    void anEditInProgressSurvivesAChangeElsewhere();
+    void aChangeElsewhereWaitsForThePrintPanel();
+    void undoAndRedoSayWhatTheyDid();
     void ownWritesAreNotTakenForAnotherProgram();
 };
 
@@ -911,37 +915,181 @@ void EntryWindowUndoTest::readsAgainWhatAnotherProgramWrote() {
     QCOMPARE(tc.readBytes(December), ThreeRecords);
 }
 
-void EntryWindowUndoTest::waitsForAnEditInProgress() {
+const QString ReadAgain = u"這個月的檔案已被其他程式變更，已重新讀取"_qs;
+
+void EntryWindowUndoTest::anEditInProgressSurvivesAChangeElsewhere_data() {
+    QTest::addColumn<int>("picked");          // the list position picked first; 0: a new line in the add mode
+    QTest::addColumn<QString>("typed");       // the amount typed before the change; empty: nothing typed
+    QTest::addColumn<QByteArray>("written");  // what another program leaves in the month
+    QTest::addColumn<int>("selected");        // the list position selected after the reading; -1: none
+    QTest::addColumn<QString>("amount");      // the amount box after the reading
+    QTest::addColumn<QString>("said");        // what the quiet line adds to ReadAgain
+    QTest::addColumn<QByteArray>("modified"); // the month after 修改; empty: 修改 stays grey
+    const QByteArray busChanged = Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) +
+                                        Line(u"3日"_qs, u"交通"_qs, u"公車"_qs, u"18"_qs, u"漲價"_qs) +
+                                        Line(u"5日"_qs, u"餐飲"_qs, u"午餐"_qs, u"100"_qs));
+    const QByteArray withoutBus =
+        Cp950(Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) + Line(u"5日"_qs, u"餐飲"_qs, u"午餐"_qs, u"100"_qs));
+    const auto rewritten = [](const QString& busAmount, const QString& busRemark, bool other) {
+        return Cp950((other ? Line(u"9日"_qs, u"交通"_qs, u"捷運"_qs, u"25"_qs) : QString()) +
+                     Line(u"1日"_qs, u"餐飲"_qs, u"早餐"_qs, u"40"_qs) +
+                     Line(u"3日"_qs, u"交通"_qs, u"公車"_qs, busAmount, busRemark) +
+                     Line(u"5日"_qs, u"餐飲"_qs, u"午餐"_qs, u"100"_qs));
+    };
+    QTest::newRow("picked, a line added above it, nothing typed")
+        << BusLine << QString() << OtherLine + ThreeRecords << BusLine << u"15"_qs << QString()
+        << rewritten(u"15"_qs, {}, true);
+    QTest::newRow("picked, a line added above it, an amount typed")
+        << BusLine << u"20"_qs << OtherLine + ThreeRecords << BusLine << u"20"_qs << QString()
+        << rewritten(u"20"_qs, {}, true);
+    // The boxes keep what was typed; what was not typed follows the line as it now is.
+    QTest::newRow("picked, the line itself changed, an amount typed")
+        << BusLine << u"20"_qs << busChanged << BusLine << u"20"_qs << u"選取的這一筆也被改過"_qs
+        << rewritten(u"20"_qs, u"漲價"_qs, false);
+    QTest::newRow("picked, the line itself changed, nothing typed")
+        << BusLine << QString() << busChanged << BusLine << u"18"_qs << u"選取的這一筆也被改過"_qs
+        << rewritten(u"18"_qs, u"漲價"_qs, false);
+    QTest::newRow("picked, the line removed, an amount typed")
+        << BusLine << u"20"_qs << withoutBus << -1 << u"20"_qs << u"選取的那一筆已不在"_qs << QByteArray();
+    QTest::newRow("picked, the month file removed, an amount typed")
+        << BusLine << u"20"_qs << QByteArray() << -1 << u"20"_qs << u"選取的那一筆已不在"_qs << QByteArray();
+    QTest::newRow("a new line being typed, a line added")
+        << 0 << u"80"_qs << OtherLine + ThreeRecords << -1 << u"80"_qs << QString() << QByteArray();
+}
+
+// Another program changes the month while the user edits a line of it: the window reads the month again at once and
+// says so, the boxes keep what was typed, and the line picked is picked again where it now stands, so that 修改
+// changes the line as it now is and keeps the other program's change.
+void EntryWindowUndoTest::anEditInProgressSurvivesAChangeElsewhere() {
+    QFETCH(int, picked);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, written);
+    QFETCH(int, selected);
+    QFETCH(QString, amount);
+    QFETCH(QString, said);
+    QFETCH(QByteArray, modified);
     TestContext tc;
     tc.writeBytes(Categories, TwoCategories);
     tc.writeBytes(December, ThreeRecords);
     Window w(tc);
     QTRY_VERIFY(w.idle());
-    w.clickCategory(0);
-    typeText(w.box(u"支出內容"_qs), u"晚餐"_qs);
-    tc.writeBytes(December, ThreeRecords + OtherLine);
-    QTest::qWait(1200);
-    QCOMPARE(w.lines().size(), 4);
-    QCOMPARE(w.box(u"支出內容"_qs)->text(), u"晚餐"_qs);
-    // A line picked and then changed in the boxes is an edit too.
-    w.box(u"支出內容"_qs)->clear();
-    QCOMPARE(w.box(u"分類內容"_qs)->text(), u"餐飲"_qs);
-    w.box(u"分類內容"_qs)->clear();
-    QTRY_COMPARE(w.lines().size(), 5);
-    QTRY_VERIFY(w.idle());
+    QLineEdit* amountBox = w.box(u"支出金額"_qs);
+    if (picked > 0) {
+        w.clickLine(picked);
+    } else {
+        w.clickCategory(0);
+        typeText(w.box(u"支出內容"_qs), u"晚餐"_qs);
+    }
+    const QString content = w.box(u"支出內容"_qs)->text();
+    if (!typed.isEmpty()) {
+        amountBox->setFocus();
+        amountBox->selectAll();
+        QTest::keyClicks(amountBox, typed);
+    }
+    auto* quiet = w.get<QLabel>(u"提示行"_qs);
+    QVERIFY(quiet->text().isEmpty());
 
-    w.clickLine(BusLine);
-    w.box(u"支出金額"_qs)->setText(u"20"_qs);
-    tc.writeBytes(December, ThreeRecords);
-    QTest::qWait(1200);
-    QCOMPARE(w.lines().size(), 5);
-    QCOMPARE(w.box(u"支出金額"_qs)->text(), u"20"_qs);
-    // The modify made from the old reading is refused: the line the other program took away is not brought back.
+    if (written.isNull())
+        QVERIFY(QFile::remove(tc.path(December)));
+    else
+        tc.writeBytes(December, written);
+    QTRY_VERIFY(quiet->isVisible());
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(w.lines().size(), 1 + int(std::count(written.begin(), written.end(), '\n')));
+    QVERIFY2(quiet->text().startsWith(ReadAgain), qPrintable(quiet->text()));
+    if (!said.isEmpty())
+        QVERIFY2(quiet->text().contains(said), qPrintable(quiet->text()));
+    else
+        QCOMPARE(quiet->text(), ReadAgain);
+    QVERIFY(w.timer(u"收起提示"_qs)->isActive());
+    QCOMPARE(w.timer(u"收起提示"_qs)->interval(), A_1::收起提示Interval);
+    QVERIFY(tc.messages().asked.isEmpty());
+
+    QCOMPARE(amountBox->text(), amount);
+    QCOMPARE(w.box(u"支出內容"_qs)->text(), content);
+    if (selected < 0) {
+        QVERIFY(!w.list()->selectionModel()->hasSelection());
+    } else {
+        QCOMPARE(w.list()->currentIndex().row(), selected);
+        QVERIFY(w.list()->selectionModel()->isSelected(w.list()->currentIndex()));
+    }
+    QCOMPARE(w.button(u"修改"_qs)->isEnabled(), !modified.isEmpty());
+    if (picked == 0)
+        QVERIFY(w.button(u"儲存"_qs)->isEnabled());
+    if (modified.isEmpty())
+        return;
     tc.messages().answers = {MessageAnswer::Yes};
     w.button(u"修改"_qs)->click();
     QTRY_VERIFY(w.idle());
-    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QCOMPARE(tc.messages().asked[0].title, u"修改資料"_qs);
+    QCOMPARE(tc.readBytes(December), modified);
+}
+
+// A list on its way to the printer is not read again under it; it is once the panel is closed.
+void EntryWindowUndoTest::aChangeElsewhereWaitsForThePrintPanel() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    w.button(u"列印"_qs)->click();
+    QWidget* panel = w.get(u"列印視窗"_qs);
+    QTRY_VERIFY(panel->isVisible());
+    tc.writeBytes(December, ThreeRecords + OtherLine);
+    QTest::qWait(1200);
     QCOMPARE(w.lines().size(), 4);
+    panel->hide();
+    QTRY_COMPARE(w.lines().size(), 5);
+    QTRY_COMPARE(w.get<QLabel>(u"提示行"_qs)->text(), ReadAgain);
+}
+
+// What Ctrl+Z took back, or Ctrl+Y did again, shows for a few seconds in the quiet line; so does that there is
+// nothing to take back.
+void EntryWindowUndoTest::undoAndRedoSayWhatTheyDid() {
+    TestContext tc;
+    tc.writeBytes(Categories, TwoCategories);
+    tc.writeBytes(December, ThreeRecords);
+    Window w(tc);
+    QTRY_VERIFY(w.idle());
+    auto* quiet = w.get<QLabel>(u"提示行"_qs);
+    QTimer* fade = w.timer(u"收起提示"_qs);
+    QVERIFY(!quiet->isVisible());
+    for (const auto& [keys, text] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Z), u"沒有可以復原的動作"_qs},
+                                     {QKeySequence(Qt::CTRL | Qt::Key_Y), u"沒有可以重做的動作"_qs}}) {
+        PressKeys(w, keys);
+        QCOMPARE(quiet->text(), text);
+        QVERIFY(quiet->isVisible());
+        QVERIFY(fade->isActive());
+        QCOMPARE(fade->interval(), A_1::收起提示Interval);
+    }
+    Make(tc, w, Change::Delete);
+    // From a box with nothing of its own to take back, as from anywhere in the window.
+    w.chooseMode(0);
+    QLineEdit* remark = w.box(u"備註內容"_qs);
+    remark->setFocus();
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(w.idle());
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    QCOMPARE(quiet->text(), u"已復原：刪除 3日 公車"_qs);
+    // A box that has typing to take back takes its own first.
+    typeText(remark, u"ab"_qs);
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(remark->text(), QString());
+    QCOMPARE(tc.readBytes(December), ThreeRecords);
+    Redo(w);
+    QCOMPARE(quiet->text(), u"已重做：刪除 3日 公車"_qs);
+    QVERIFY(tc.messages().asked.size() == 1); // the question of the delete, nothing more
+    // The line is out of the way again after its few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!quiet->isVisible(), A_1::收起提示Interval + 2000);
+    QVERIFY(!fade->isActive());
+    // A refused step says so in its box, and the quiet line does not claim it was done.
+    tc.writeBytes(December, tc.readBytes(December) + OtherLine);
+    QTRY_COMPARE(w.lines().size(), 4);
+    tc.messages().clear();
+    Undo(w);
+    QCOMPARE(tc.messages().asked.size(), 1);
+    QVERIFY(!quiet->text().startsWith(u"已復原"_qs));
 }
 
 void EntryWindowUndoTest::ownWritesAreNotTakenForAnotherProgram() {
