@@ -4,7 +4,6 @@
 #include "app_context.h"
 #include "fonts.h"
 #include "kept_drawing.h"
-#include "numbers.h"
 #include "password_box.h"
 #include "picture_button.h"
 #include "picture_library.h"
@@ -238,14 +237,12 @@ void SETUP::Form_Load() {
         {{0, QColor(0, 19, 140)}, {15, QColor(0, 29, 160)}, {30, QColor(0, 61, 220)}, {45, QColor(128, 128, 128)}});
     showBackupCount();
 
-    // Without a settings file on disk the window stays neutral: nothing marked, no password, no save.
+    // The update choice in force is marked, as the start-up reads it: with no settings file yet the record is empty
+    // and the start-up looks at every start.
+    更新設定[m_ctx.settings.LooksAtStart() ? 0 : 1]->hide();
+    // Without a settings file on disk there is no password and nothing to save.
     if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile())
         return;
-    const double mode = NumberFromText(m_ctx.settings.UpdateMode());
-    if (mode == 0)
-        更新設定[0]->hide();
-    else if (mode == 1)
-        更新設定[1]->hide();
 
     const QString& stored = m_ctx.settings.ScrambledPassword();
     // A stored hash cannot be shown; the mask stands for it. An older scrambled value that decodes to nothing is

@@ -5,7 +5,6 @@
 #include "browser_window.h"
 #include "entry_window.h"
 #include "login_panel.h"
-#include "numbers.h"
 #include "picture_button.h"
 #include "picture_library.h"
 #include "settings.h"
@@ -189,7 +188,7 @@ void 主視窗::startUp() {
         ShowLoginPanel();
         return;
     }
-    if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
+    if (m_ctx.settings.LooksAtStart())
         StartUpdateCheck();
 }
 
@@ -207,7 +206,7 @@ void 主視窗::登入密碼窗_Matched(const QString& typed) {
     replaceOlderPassword(typed);
     resizeToMenu();
     show();
-    if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
+    if (m_ctx.settings.LooksAtStart())
         StartUpdateCheck();
 }
 

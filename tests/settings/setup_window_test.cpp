@@ -124,11 +124,15 @@ void SetupWindowTest::opensAsStored_data() {
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<bool>("saveEnabled");
     const QString hash = HashPassword(QStringLiteral("abc"));
-    QTest::newRow("no file: neutral") << false << "1" << hash << false << false << "" << false;
+    // The update choice marked is the one in force: the start-up looks when the value is 0 (an empty record, as on a
+    // first start, included) and not otherwise.
+    QTest::newRow("first start: no file, the start-up looks") << false << "" << "" << true << false << "" << false;
+    QTest::newRow("no file: the record's choice, no password") << false << "1" << hash << false << true << ""
+                                                               << false;
     QTest::newRow("empty mode looks at start") << true << "" << "" << true << false << "" << false;
     QTest::newRow("0") << true << "0" << "" << true << false << "" << false;
     QTest::newRow("1 with a password") << true << "1" << hash << false << true << PasswordMask << true;
-    QTest::newRow("2 marks neither") << true << "2" << "" << false << false << "" << false;
+    QTest::newRow("2 does not look at start") << true << "2" << "" << false << true << "" << false;
     QTest::newRow("no leading number is 0") << true << "x" << "" << true << false << "" << false;
     QTest::newRow("older scrambled password") << true << "0" << Encode(QStringLiteral("abc"), 65) << true << false
                                               << PasswordMask << true;
@@ -322,7 +326,7 @@ void SetupWindowTest::writesTheUpdateModeAtOnce_data() {
     QTest::addColumn<int>("option");
     QTest::newRow("自動 to 手動更新") << true << "0" << 1;
     QTest::newRow("手動 to 自動更新") << true << "1" << 0;
-    QTest::newRow("neither to 手動更新") << true << "2" << 1;
+    QTest::newRow("2 to 手動更新") << true << "2" << 1;
     QTest::newRow("no file yet") << false << "" << 1;
 }
 
