@@ -39,10 +39,12 @@ const QString Caption = QStringLiteral("Xe Lorvan");
         m_ending = true;
         m_previousEndProgram();
     });
+    m_previousBringToFront = std::exchange(ctx.bringToFront, [this] { bringToFront(); });
 }
 
 主視窗::~主視窗() {
     m_ctx.endProgram = std::move(m_previousEndProgram);
+    m_ctx.bringToFront = std::move(m_previousBringToFront);
 }
 
 void 主視窗::buildControls() {
@@ -162,6 +164,8 @@ void 主視窗::startUp() {
     }
 
     if (m_ctx.anotherCopyRunning()) {
+        // Ending without a word would leave the user with nothing: the copy that runs shows itself instead.
+        m_ctx.askRunningCopyToShow();
         m_ctx.endProgram();
         return;
     }
@@ -172,7 +176,7 @@ void 主視窗::startUp() {
         hide();
         auto* terms = new 同意視窗(m_ctx, showMenuCallback());
         terms->setAttribute(Qt::WA_DeleteOnClose);
-        terms->show();
+        openInsteadOfMenu(terms);
     }
     if (!hidden)
         show();
@@ -231,6 +235,17 @@ void 主視窗::showMenu() {
     show();
     raise();
     activateWindow();
+}
+
+void 主視窗::bringToFront() {
+    QWidget* front = isVisible() || !m_openWindow ? this : m_openWindow.data();
+    // A menu that the start-up keeps hidden stays so; only a minimised one comes back.
+    if (!front->isVisible() && !front->isMinimized())
+        return;
+    if (front->isMinimized())
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->raise();
+    front->activateWindow();
 }
 
 std::function<void()> 主視窗::showMenuCallback() {
@@ -321,7 +336,7 @@ void 主視窗::設定功能_MouseUp() {
         if (!m_ending && isHidden())
             show();
     });
-    window->show();
+    openInsteadOfMenu(window);
     hide();
 }
 
@@ -370,5 +385,10 @@ void 主視窗::openFunctionWindow(QWidget* window) {
         if (!m_ending && isHidden())
             show();
     });
+    openInsteadOfMenu(window);
+}
+
+void 主視窗::openInsteadOfMenu(QWidget* window) {
+    m_openWindow = window;
     window->show();
 }
