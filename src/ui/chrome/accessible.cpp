@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -47,6 +48,92 @@ QAccessibleInterface* PictureFactory(const QString&, QObject* object) {
     return new PicturePressable(widget);
 }
 
+// A window or a panel as a reader meets it: of its controls only those that show. The windows keep hidden pictures
+// as looks and holders (the stacked title-bar buttons, the settings corner's holder) and hidden panels until they
+// open; the eye does not meet them, nor should a reader.
+class ShownControls : public QAccessibleWidget {
+public:
+    ShownControls(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override { return shown().value(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return int(shown().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> shown() const {
+        QList<QAccessibleInterface*> controls;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* control = QAccessibleWidget::child(i);
+            auto* widget = control ? qobject_cast<QWidget*>(control->object()) : nullptr;
+            if (!control || (widget && (!widget->isVisibleTo(this->widget()) || widget->size().isEmpty())))
+                continue;
+            controls.append(control);
+        }
+        return controls;
+    }
+};
+
+// A frame with a title, read by its title as Qt reads it; the labels hidden in it that name its drop-down boxes
+// (NameForReader) stay out of sight.
+class ShownGroup final : public ShownControls {
+public:
+    explicit ShownGroup(QGroupBox* group) : ShownControls(group, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = ShownControls::text(kind);
+        if (kind != QAccessible::Name || !own.isEmpty())
+            return own;
+        return static_cast<const QGroupBox*>(widget())->title().remove(u'&');
+    }
+};
+
+// A window that the task bar lists is a frame (Qt's role Window, which a reader on Linux hears as frame), one that
+// it does not (a tool window) a dialog; Qt names both by their title. A panel keeps the role Qt gives its kind.
+QAccessible::Role RoleOf(const QWidget* widget, QAccessible::Role panel) {
+    if (!widget->isWindow())
+        return panel;
+    switch (widget->windowType()) {
+    case Qt::Window:
+        return QAccessible::Window;
+    case Qt::Tool:
+    case Qt::Dialog:
+    case Qt::Sheet:
+        return QAccessible::Dialog;
+    default:
+        return panel;
+    }
+}
+
+// The plain widgets that hold controls: the windows and panels of our own (QWidget), frames (QFrame, a QGroupBox
+// that cannot be checked) and the pictures that controls stand in front of (a QLabel with children). Every other
+// kind keeps Qt's own reading.
+QAccessibleInterface* ContainerFactory(const QString& kind, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (kind == u"QWidget")
+        return new ShownControls(widget, RoleOf(widget, QAccessible::Client));
+    if (kind == u"QFrame")
+        return new ShownControls(widget, RoleOf(widget, QAccessible::Border));
+    if (auto* group = qobject_cast<QGroupBox*>(widget); group && kind == u"QGroupBox" && !group->isCheckable())
+        return new ShownGroup(group);
+    if (kind == u"QLabel" && widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        return new ShownControls(widget, RoleOf(widget, QAccessible::Pane));
+    return nullptr;
+}
+
+// Installed before the first window is read; the interfaces Qt made before stay as they were.
+void InstallReaderFactories() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&ContainerFactory);
+        QAccessible::installFactory(&PictureFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 void NameForReader(QWidget* control, const QString& name) {
@@ -75,6 +162,7 @@ void NameForReader(QWidget* control, const QString& name) {
 }
 
 void NameControlsForReader(QWidget* window, std::initializer_list<ReaderName> names) {
+    InstallReaderFactories();
     for (const ReaderName& entry : names) {
         const QString objectName = entry.objectName.toString();
         QWidget* control = window->objectName() == objectName ? window : window->findChild<QWidget*>(objectName);
@@ -84,11 +172,8 @@ void NameControlsForReader(QWidget* window, std::initializer_list<ReaderName> na
         }
         // A real button presses itself; only a picture needs the window's press. It is attached before the name,
         // whose change already makes the picture's reading when a reader is listening.
-        if (entry.press && !qobject_cast<QAbstractButton*>(control)) {
-            static const bool installed = (QAccessible::installFactory(&PictureFactory), true);
-            Q_UNUSED(installed);
+        if (entry.press && !qobject_cast<QAbstractButton*>(control))
             new ReaderPress(control, entry.press);
-        }
         NameForReader(control, entry.name.toString());
     }
 }
