@@ -27,8 +27,8 @@ public:
 // Everything that differs between a user's run and a test. One instance is handed to every window. Its services
 // are plain callables so that a test can replace each one; main() fills in the real ones. A context as constructed
 // is inert, so that no service is ever missing: the real clock, boxes that answer No or OK unseen, no web browser,
-// downloads that fail at once, a clipboard of its own, no printer, a 1024-pixel screen, no other copy to ask or be asked, and an end
-// of the program that does nothing.
+// downloads that fail at once, a clipboard of its own, no printer, a 1024-pixel screen, no other copy to ask or be
+// asked, and an end of the program that does nothing.
 struct AppContext {
     AppContext();
     ~AppContext();
