@@ -200,6 +200,7 @@ private slots:
     void everyControlHasAName();
     void windowsAsAReaderMeetsThem_data();
     void windowsAsAReaderMeetsThem();
+    void setupOptionsAreRadioButtons();
     void mainMenuPicturesArePressableButtons_data();
     void mainMenuPicturesArePressableButtons();
     void lockedMenuIgnoresAReaderPress();
@@ -273,7 +274,9 @@ void ScreenReaderTest::windowsAsAReaderMeetsThem() {
         if (!widget || widget->window() != shown || widget->objectName().isEmpty() ||
             widget->objectName().startsWith(u"qt_"))
             continue;
-        if (!widget->isVisible() || widget->size().isEmpty())
+        // A marked option is hidden, and its marked look shows in its place.
+        const bool markedOption = control.role == QAccessible::RadioButton && control.face->state().checked;
+        if ((!widget->isVisible() && !markedOption) || widget->size().isEmpty())
             unseen.append(control.path);
         ++names[control.name];
     }
@@ -286,6 +289,37 @@ void ScreenReaderTest::windowsAsAReaderMeetsThem() {
     }
     for (QTimer* timer : shown->findChildren<QTimer*>())
         timer->stop();
+}
+
+void ScreenReaderTest::setupOptionsAreRadioButtons() {
+    TestContext t;
+    const WindowsClosed closed;
+    SummaryState summary;
+    QWidget* shown = Open(t, summary, QStringLiteral("SETUP"));
+    QVERIFY(shown);
+    // The options of a group, as a reader meets them: a radio button each, the marked one checked.
+    auto marks = [shown](std::initializer_list<const char*> names) {
+        const QList<Control> met = AsAReaderMeetsIt(shown);
+        QString marked;
+        for (const char* name : names) {
+            const Control* option = Find(met, QString::fromUtf8(name));
+            if (!option || option->role != QAccessible::RadioButton || option->face->rect().isEmpty())
+                return QStringLiteral("%1 missing").arg(QString::fromUtf8(name));
+            if (option->face->state().checked)
+                marked += QString::fromUtf8(name);
+        }
+        return marked;
+    };
+    QCOMPARE(marks({"自動更新", "手動更新"}), QStringLiteral("自動更新"));
+    QCOMPARE(marks({"繁體中文網", "問題留言版", "官方網站"}), QStringLiteral("繁體中文網"));
+
+    // Pressed by the reader, an option is chosen as by the mouse.
+    const QList<Control> met = AsAReaderMeetsIt(shown);
+    Find(met, QStringLiteral("手動更新"))->face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Find(met, QStringLiteral("官方網站"))->face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(marks({"自動更新", "手動更新"}), QStringLiteral("手動更新"));
+    QCOMPARE(marks({"繁體中文網", "問題留言版", "官方網站"}), QStringLiteral("官方網站"));
+    QCOMPARE(t->settings.UpdateMode(), QStringLiteral("1"));
 }
 
 void ScreenReaderTest::mainMenuPicturesArePressableButtons_data() {

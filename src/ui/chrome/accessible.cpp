@@ -41,11 +41,61 @@ public:
     }
 };
 
+// Marks a picture of an option group that is marked by hiding it, kept as the picture's child.
+class ReaderOption final : public QObject {
+public:
+    explicit ReaderOption(QWidget* picture) : QObject(picture) {}
+};
+
+bool IsOption(const QObject* object) {
+    for (const QObject* child : object->children())
+        if (dynamic_cast<const ReaderOption*>(child))
+            return true;
+    return false;
+}
+
+// An option picture read as a radio button: checked while hidden, there where it stands while its panel shows.
+class PictureOption final : public QAccessibleWidget {
+public:
+    explicit PictureOption(QAbstractButton* picture) : QAccessibleWidget(picture, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = marked();
+        state.invisible = !panelShown();
+        return state;
+    }
+    QRect rect() const override {
+        return panelShown() ? QRect(widget()->mapToGlobal(QPoint(0, 0)), widget()->size()) : QRect();
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            static_cast<QAbstractButton*>(widget())->click();
+    }
+
+private:
+    bool marked() const { return !widget()->isVisibleTo(widget()->parentWidget()); }
+    bool panelShown() const { return widget()->parentWidget() && widget()->parentWidget()->isVisible(); }
+};
+
 QAccessibleInterface* PictureFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || qobject_cast<QAbstractButton*>(widget) || !PressOf(widget))
+    if (!widget)
+        return nullptr;
+    if (auto* option = qobject_cast<QAbstractButton*>(widget); option && IsOption(option))
+        return new PictureOption(option);
+    if (qobject_cast<QAbstractButton*>(widget) || !PressOf(widget))
         return nullptr;
     return new PicturePressable(widget);
+}
+
+// Whether the eye meets a control of a window or panel: it has a size, and it shows or is a marked option, hidden
+// while its marked look shows in its place.
+bool MeetsTheEye(const QWidget* control, const QWidget* holder) {
+    return !control->size().isEmpty() && (control->isVisibleTo(holder) || IsOption(control));
 }
 
 // A window or a panel as a reader meets it: of its controls only those that show. The windows keep hidden pictures
@@ -67,9 +117,8 @@ private:
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
             QAccessibleInterface* control = QAccessibleWidget::child(i);
             auto* widget = control ? qobject_cast<QWidget*>(control->object()) : nullptr;
-            if (!control || (widget && (!widget->isVisibleTo(this->widget()) || widget->size().isEmpty())))
-                continue;
-            controls.append(control);
+            if (control && (!widget || MeetsTheEye(widget, this->widget())))
+                controls.append(control);
         }
         return controls;
     }
@@ -174,6 +223,8 @@ void NameControlsForReader(QWidget* window, std::initializer_list<ReaderName> na
         // whose change already makes the picture's reading when a reader is listening.
         if (entry.press && !qobject_cast<QAbstractButton*>(control))
             new ReaderPress(control, entry.press);
+        if (entry.option && qobject_cast<QAbstractButton*>(control))
+            new ReaderOption(control);
         NameForReader(control, entry.name.toString());
     }
 }
