@@ -14,6 +14,9 @@ set(XL_WIN_FONT_FILE NotoSansMonoCJKtc-Regular.otf)
 set(XL_WIN_FONT ${CMAKE_BINARY_DIR}/bin/fonts/${XL_WIN_FONT_FILE})
 set(XL_WIN_ICON ${CMAKE_BINARY_DIR}/generated/xelorvan.ico)
 
+# Qt's Chinese texts beside the tests too, where the program finds them beside itself.
+configure_file(${XL_QTBASE_ZH_TW} ${CMAKE_BINARY_DIR}/bin/translations/qtbase_zh_TW.qm COPYONLY)
+
 # The icon is drawn from our SVG by a small tool built for the build machine with the host's Qt.
 include(ExternalProject)
 ExternalProject_Add(xl_svg_to_ico
@@ -97,6 +100,7 @@ function(xl_windows_notices out)
            "(LICENSE.txt).\n")
   set(parts
     "Qt ${Qt6_VERSION} (Qt Core, Gui, Widgets, Print Support, Network, Svg, Charts and the plug-ins in platforms, styles, imageformats, iconengines and tls), https://www.qt.io/|libqt6core6|libqt6svg6|libqt6charts6"
+    "Qt's translations into Traditional Chinese (translations/qtbase_zh_TW.qm), https://www.qt.io/|qt6-translations-l10n"
     "ICU ${XL_ICU_MAJOR} (International Components for Unicode: the icu*.dll files), https://icu.unicode.org/|libicu${XL_ICU_MAJOR}"
     "libsodium (linked into XeLorvan.exe), https://libsodium.org/|libsodium23"
     "Noto Sans Mono CJK TC (fonts/${XL_WIN_FONT_FILE}, cut to the characters of code page 950), https://github.com/notofonts/noto-cjk|fonts-noto-cjk"

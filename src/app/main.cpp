@@ -1,6 +1,7 @@
 #include "app_context.h"
 #include "fonts.h"
 #include "main_window.h"
+#include "qt_texts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("XeLorvan"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/xelorvan.svg")));
     RegisterFontSubstitutions();
+    InstallQtTexts();
 
     auto ctx = MakeRealContext();
     主視窗 window(*ctx);

@@ -15,6 +15,10 @@ QString SettingsFilePath(const QString& programFolder) {
     return programFolder + QStringLiteral("/設定/設定記錄.bat");
 }
 
+bool SettingsRecord::LooksAtStart() const {
+    return NumberFromText(UpdateMode()) == 0;
+}
+
 void ParseSettings(QStringView text, SettingsRecord& record) {
     // Groups of twelve one after the other: a later group overwrites an earlier one, and a group cut short by the
     // end of the text overwrites only the fields it has.

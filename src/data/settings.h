@@ -15,6 +15,9 @@ struct SettingsRecord {
     // Field 0: "0" looks for a newer version at every start, "1" does not; judged by NumberFromText.
     QString& UpdateMode() { return fields[0]; }
     const QString& UpdateMode() const { return fields[0]; }
+    // Whether the start-up looks for a newer version: field 0 is 0 by NumberFromText, an empty record (no file
+    // yet) included.
+    bool LooksAtStart() const;
     // Field 1: empty for no password; otherwise a password hash, or the older Encode form.
     QString& ScrambledPassword() { return fields[1]; }
     const QString& ScrambledPassword() const { return fields[1]; }

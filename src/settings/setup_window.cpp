@@ -216,12 +216,12 @@ void SETUP::buildWindowControls() {
 void SETUP::nameControls() {
     NameControlsForReader(this, {{u"密碼", u"使用者密碼設定"},
                                  {u"儲存", u"儲存密碼"},
-                                 {u"更新設定(0)", u"自動更新"},
-                                 {u"更新設定(1)", u"手動更新"},
+                                 {u"更新設定(0)", u"自動更新", {}, true},
+                                 {u"更新設定(1)", u"手動更新", {}, true},
                                  {u"新版查詢", u"新版查詢"},
-                                 {u"網頁選擇(0)", u"繁體中文網"},
-                                 {u"網頁選擇(1)", u"問題留言版"},
-                                 {u"網頁選擇(2)", u"官方網站"},
+                                 {u"網頁選擇(0)", u"繁體中文網", {}, true},
+                                 {u"網頁選擇(1)", u"問題留言版", {}, true},
+                                 {u"網頁選擇(2)", u"官方網站", {}, true},
                                  {u"開啟網頁", u"開啟網頁"},
                                  {u"還原備份", u"還原備份"},
                                  {u"離開", u"離開"}});
@@ -238,14 +238,16 @@ void SETUP::Form_Load() {
         {{0, QColor(0, 19, 140)}, {15, QColor(0, 29, 160)}, {30, QColor(0, 61, 220)}, {45, QColor(128, 128, 128)}});
     showBackupCount();
 
-    // Without a settings file on disk the window stays neutral: nothing marked, no password, no save.
-    if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile())
-        return;
+    // The update choice is marked as the start-up reads it; with no settings file yet the record is empty, which
+    // the start-up takes as a look at every start. A value the choice never writes marks neither.
     const double mode = NumberFromText(m_ctx.settings.UpdateMode());
     if (mode == 0)
         更新設定[0]->hide();
     else if (mode == 1)
         更新設定[1]->hide();
+    // Without a settings file on disk there is no password and nothing to save.
+    if (!QFileInfo(SettingsFilePath(m_ctx.programFolder)).isFile())
+        return;
 
     const QString& stored = m_ctx.settings.ScrambledPassword();
     // A stored hash cannot be shown; the mask stands for it. An older scrambled value that decodes to nothing is

@@ -6,7 +6,6 @@
 #include "entry_undo.h"
 #include "entry_window.h"
 #include "login_panel.h"
-#include "numbers.h"
 #include "picture_button.h"
 #include "picture_library.h"
 #include "settings.h"
@@ -41,10 +40,12 @@ const QString Caption = QStringLiteral("Xe Lorvan");
         m_ending = true;
         m_previousEndProgram();
     });
+    m_previousBringToFront = std::exchange(ctx.bringToFront, [this] { bringToFront(); });
 }
 
 主視窗::~主視窗() {
     m_ctx.endProgram = std::move(m_previousEndProgram);
+    m_ctx.bringToFront = std::move(m_previousBringToFront);
 }
 
 void 主視窗::buildControls() {
@@ -164,6 +165,8 @@ void 主視窗::startUp() {
     }
 
     if (m_ctx.anotherCopyRunning()) {
+        // Ending without a word would leave the user with nothing: the copy that runs shows itself instead.
+        m_ctx.askRunningCopyToShow();
         m_ctx.endProgram();
         return;
     }
@@ -176,7 +179,7 @@ void 主視窗::startUp() {
         hide();
         auto* terms = new 同意視窗(m_ctx, showMenuCallback());
         terms->setAttribute(Qt::WA_DeleteOnClose);
-        terms->show();
+        openInsteadOfMenu(terms);
     }
     if (!hidden)
         show();
@@ -192,7 +195,7 @@ void 主視窗::startUp() {
         ShowLoginPanel();
         return;
     }
-    if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
+    if (m_ctx.settings.LooksAtStart())
         StartUpdateCheck();
 }
 
@@ -210,7 +213,7 @@ void 主視窗::登入密碼窗_Matched(const QString& typed) {
     replaceOlderPassword(typed);
     resizeToMenu();
     show();
-    if (NumberFromText(m_ctx.settings.UpdateMode()) == 0)
+    if (m_ctx.settings.LooksAtStart())
         StartUpdateCheck();
 }
 
@@ -235,6 +238,17 @@ void 主視窗::showMenu() {
     show();
     raise();
     activateWindow();
+}
+
+void 主視窗::bringToFront() {
+    QWidget* front = isVisible() || !m_openWindow ? this : m_openWindow.data();
+    // A menu that the start-up keeps hidden stays so; only a minimised one comes back.
+    if (!front->isVisible() && !front->isMinimized())
+        return;
+    if (front->isMinimized())
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->raise();
+    front->activateWindow();
 }
 
 std::function<void()> 主視窗::showMenuCallback() {
@@ -325,7 +339,7 @@ void 主視窗::設定功能_MouseUp() {
         if (!m_ending && isHidden())
             show();
     });
-    window->show();
+    openInsteadOfMenu(window);
     hide();
 }
 
@@ -374,5 +388,10 @@ void 主視窗::openFunctionWindow(QWidget* window) {
         if (!m_ending && isHidden())
             show();
     });
+    openInsteadOfMenu(window);
+}
+
+void 主視窗::openInsteadOfMenu(QWidget* window) {
+    m_openWindow = window;
     window->show();
 }

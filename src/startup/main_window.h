@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -36,6 +37,9 @@ public:
     void StartUpdateCheck();
     // Makes the menu visible again, as a function window does when it is left.
     void showMenu();
+    // Brings the program's window on top to the front, as a later start asks: the menu, or the window open
+    // instead of it (a function window, the terms), restored when minimised.
+    void bringToFront();
 
     UpdateCheck& updateCheck() { return *m_update; }
     LoginPanel* loginPanel() const { return 登入密碼窗; }
@@ -79,6 +83,7 @@ private:
     void replaceOlderPassword(const QString& typed);
 
     void openFunctionWindow(QWidget* window);
+    void openInsteadOfMenu(QWidget* window);
     std::function<void()> showMenuCallback();
     void resizeToMenu();
 
@@ -94,4 +99,7 @@ private:
     bool m_ending = false;
 
     std::function<void()> m_previousEndProgram;
+    std::function<void()> m_previousBringToFront;
+    // The window that stands in for the hidden menu: a function window, SETUP or the terms window.
+    QPointer<QWidget> m_openWindow;
 };

@@ -33,7 +33,7 @@ AppContext::AppContext()
       openUrl([](const QUrl&) { return false; }), downloader(std::make_unique<InertDownloader>()),
       defaultPrinter([]() -> std::unique_ptr<QPrinter> { return nullptr; }),
       screenHeightTwips([] { return 1024 * 15; }), twipsPerPixelY([] { return 15; }),
-      anotherCopyRunning([] { return false; }), endProgram([] {}),
+      anotherCopyRunning([] { return false; }), askRunningCopyToShow([] {}), bringToFront([] {}), endProgram([] {}),
       chooseInvoiceFile([](QWidget*) { return QString(); }),
       chooseSaveFile([](QWidget*, const QString&, const QString&, const QString&) { return QString(); }) {
     auto clipboard = std::make_shared<QString>();

@@ -28,7 +28,7 @@ public:
 // are plain callables so that a test can replace each one; main() fills in the real ones. A context as constructed
 // is inert, so that no service is ever missing: the real clock, boxes that answer No or OK unseen, no web browser,
 // downloads that fail at once, a clipboard of its own, no printer, no file chosen to open or to save, a 1024-pixel
-// screen, no other copy, and an end of the program that does nothing.
+// screen, no other copy to ask or be asked, and an end of the program that does nothing.
 struct AppContext {
     AppContext();
     ~AppContext();
@@ -65,6 +65,10 @@ struct AppContext {
     std::function<int()> twipsPerPixelY;
     // Whether another copy of the program runs on this program folder.
     std::function<bool()> anotherCopyRunning;
+    // Asks the copy that runs to bring its window to the front: a second start calls it before it ends.
+    std::function<void()> askRunningCopyToShow;
+    // What the copy that runs does when a later start asks it so: the main window puts its own in here.
+    std::function<void()> bringToFront;
     // Ends the program.
     std::function<void()> endProgram;
     // Asks the user for a file of e-invoices to import; empty when none was chosen (the inert context chooses none).

@@ -13,14 +13,30 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 constexpr std::chrono::milliseconds NewLockAge(10);
+// How long a second start waits for the copy that runs to take its request.
+constexpr int AskTimeoutMs = 1000;
+// The one request between copies; nothing else is read or sent.
+const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 }
 
 SingleCopyGuard::SingleCopyGuard(const QString& programFolder) {
@@ -36,10 +52,23 @@ SingleCopyGuard::SingleCopyGuard(const QString& programFolder) {
         QDir().mkpath(runtime);
     }
     const QByteArray key = QCryptographicHash::hash(QDir(programFolder).absolutePath().toUtf8(), QCryptographicHash::Sha256);
-    m_path = runtime + QStringLiteral("/XeLorvan-") + QString::fromLatin1(key.toHex().left(16)) + QStringLiteral(".lock");
+    const QString base = runtime + QStringLiteral("/XeLorvan-") + QString::fromLatin1(key.toHex().left(16));
+    m_path = base + QStringLiteral(".lock");
+#if defined(_WIN32)
+    // A named pipe: one name space for the whole machine, so the name carries this user's folder of the lock too.
+    const QByteArray own = QCryptographicHash::hash(m_path.toUtf8(), QCryptographicHash::Sha256);
+    m_serverName = QStringLiteral("XeLorvan-") + QString::fromLatin1(own.toHex().left(32));
+#else
+    // A socket beside the lock, in the user's own runtime folder, not in the shared temporary folder.
+    m_serverName = base + QStringLiteral(".socket");
+#endif
 }
 
-bool SingleCopyGuard::acquire() {
+SingleCopyGuard::~SingleCopyGuard() = default;
+
+bool SingleCopyGuard::acquire(std::function<void()> asked) {
+    if (asked)
+        m_asked = std::move(asked);
     if (m_lock && m_lock->isLocked())
         return true;
     m_lock = std::make_unique<QLockFile>(m_path);
@@ -49,7 +78,54 @@ bool SingleCopyGuard::acquire() {
     // copy's, or an empty or garbled one as a power cut leaves it. The few milliseconds spare a lock that another
     // copy is creating at this very moment, before its native lock is on.
     m_lock->setStaleLockTime(NewLockAge);
-    return m_lock->tryLock(0);
+    if (!m_lock->tryLock(0))
+        return false;
+    listen();
+    return true;
+}
+
+void SingleCopyGuard::listen() {
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Holding the lock, no live copy listens: a socket file left by a killed copy is in the way only.
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName)) {
+        // The single copy holds all the same; a later start just ends without bringing this one up.
+        qWarning("no request of a later start can reach this copy: %s", qPrintable(m_server->errorString()));
+        return;
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            auto take = [this, socket] {
+                if (socket->bytesAvailable() < ShowRequest.size())
+                    return;
+                const bool show = socket->read(ShowRequest.size()) == ShowRequest;
+                socket->disconnectFromServer();
+                if (show && m_asked)
+                    m_asked();
+            };
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, take);
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            take();
+        }
+    });
+}
+
+bool SingleCopyGuard::askToShow() {
+#if defined(_WIN32)
+    // The start the user just made may take the front; Windows lets the copy that runs take it only by this leave.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(AskTimeoutMs))
+        return false;
+    socket.write(ShowRequest);
+    const bool sent = socket.waitForBytesWritten(AskTimeoutMs) || socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(AskTimeoutMs);
+    return sent;
 }
 
 QString DefaultMarkerFolder() {
@@ -99,7 +175,10 @@ std::unique_ptr<AppContext> MakeRealContext() {
     };
     ctx->twipsPerPixelY = [] { return 15; };
     auto guard = std::make_shared<SingleCopyGuard>(ctx->programFolder);
-    ctx->anotherCopyRunning = [guard] { return !guard->acquire(); };
+    ctx->anotherCopyRunning = [guard, context = ctx.get()] {
+        return !guard->acquire([context] { context->bringToFront(); });
+    };
+    ctx->askRunningCopyToShow = [guard] { guard->askToShow(); };
     ctx->endProgram = [] { QCoreApplication::exit(0); };
     ctx->chooseInvoiceFile = [](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("選擇電子發票檔"),

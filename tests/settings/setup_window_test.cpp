@@ -124,7 +124,10 @@ void SetupWindowTest::opensAsStored_data() {
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<bool>("saveEnabled");
     const QString hash = HashPassword(QStringLiteral("abc"));
-    QTest::newRow("no file: neutral") << false << "1" << hash << false << false << "" << false;
+    // The update choice marked is the one in force: the start-up looks when the value is 0 (an empty record, as on a
+    // first start, included) and not when it is 1; a value the choice never writes marks neither.
+    QTest::newRow("first start: no file, the start-up looks") << false << "" << "" << true << false << "" << false;
+    QTest::newRow("no file: the record's choice, no password") << false << "1" << hash << false << true << "" << false;
     QTest::newRow("empty mode looks at start") << true << "" << "" << true << false << "" << false;
     QTest::newRow("0") << true << "0" << "" << true << false << "" << false;
     QTest::newRow("1 with a password") << true << "1" << hash << false << true << PasswordMask << true;

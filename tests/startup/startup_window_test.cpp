@@ -78,6 +78,8 @@ private slots:
     void oldMarkersAndSecondCopy();
     void undoCopiesAnEarlierRunLeftGo_data();
     void undoCopiesAnEarlierRunLeftGo();
+    void askedToShowBringsTheWindowOnTop_data();
+    void askedToShowBringsTheWindowOnTop();
     void menuLayout_data();
     void menuLayout();
     void functionButtons_data();
@@ -187,10 +189,14 @@ void StartupWindowTest::oldMarkersAndSecondCopy() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     t->anotherCopyRunning = [secondCopy] { return secondCopy; };
+    QList<int> askedToShow; // the ends of the program so far, at each ask
+    t->askRunningCopyToShow = [&askedToShow, &t] { askedToShow.append(t.endCount); };
     auto w = Start(t);
 
     QCOMPARE(QDir(t->markerFolder).entryList(QDir::Files), (QStringList{"vx19.txt", "vx35.txt"}));
     QCOMPARE(t.endCount, secondCopy ? 1 : 0);
+    // A second copy asks the running one to come to the front, before it ends, so that the user sees the program.
+    QCOMPARE(askedToShow, secondCopy ? QList<int>{0} : QList<int>{});
     if (secondCopy) {
         // Ends at once, touching nothing else: no folder, no terms window, no look, nothing shown.
         QVERIFY(QDir(t.folder()).isEmpty());
@@ -228,6 +234,51 @@ void StartupWindowTest::undoCopiesAnEarlierRunLeftGo() {
     QCOMPARE(QDir(folder).entryList(QDir::Files).isEmpty(), !secondCopy);
     QCOMPARE(QDir(otherFolder).entryList(QDir::Files), QStringList{u"xelorvan-undo-Ab12Cd"_qs});
     delete TopLevel<>(QStringLiteral("同意視窗"));
+}
+
+void StartupWindowTest::askedToShowBringsTheWindowOnTop_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("front"); // the object name of the window that comes to the front
+    QTest::newRow("the menu behind another window") << "menu" << "主視窗";
+    QTest::newRow("the menu minimised") << "minimised" << "主視窗";
+    QTest::newRow("a function window open") << "A_1" << "A_1";
+    QTest::newRow("the terms pending") << "terms" << "同意視窗";
+}
+
+void StartupWindowTest::askedToShowBringsTheWindowOnTop() {
+    QFETCH(QString, state);
+    QFETCH(QString, front);
+    TestContext t;
+    if (state != u"terms") {
+        WriteAcceptance(t);
+        WriteSettings(t, QStringLiteral("1"));
+    }
+    auto w = Start(t);
+    if (state == u"minimised") {
+        w->showMinimized();
+        QTRY_VERIFY(w->isMinimized());
+    } else if (state == u"A_1") {
+        Press(w.get(), CentreOf(*w, QStringLiteral("支出按鈕")));
+        Release(w.get(), CentreOf(*w, QStringLiteral("支出按鈕")));
+    }
+    QWidget* expected = TopLevel<>(front);
+    QVERIFY(expected && expected->isVisible());
+    // Another program's window has the front.
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    other.show();
+    other.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &other);
+
+    t->bringToFront();
+    QTRY_COMPARE(QApplication::activeWindow(), expected);
+    QVERIFY(expected->isVisible());
+    QVERIFY(!expected->isMinimized());
+    // Nothing else changes: the menu stays hidden behind an open window, the start-up's work stays as it was.
+    QCOMPARE(w->isVisible(), front == u"主視窗");
+    QCOMPARE(t.endCount, 0);
+    if (expected != w.get())
+        delete expected;
 }
 
 void StartupWindowTest::menuLayout_data() {

@@ -25,6 +25,8 @@ void AppContextTest::inertServicesAnswer() {
     QVERIFY(ctx.screenHeightTwips() > 0);
     QVERIFY(ctx.twipsPerPixelY() > 0);
     QVERIFY(!ctx.anotherCopyRunning());
+    ctx.askRunningCopyToShow();
+    ctx.bringToFront();
     ctx.endProgram();
 }
 

@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -25,6 +28,18 @@ int HoldCopy(const QString& programFolder) {
     std::string line;
     while (std::getline(std::cin, line)) {
     }
+    return 0;
+}
+
+// A later start: refused the guard of a program folder, it asks the copy that holds it to come to the front, and
+// says what happened: "refused asked", "refused unanswered" or "held".
+int AskToShow(const QString& programFolder) {
+    SingleCopyGuard guard(programFolder);
+    if (guard.acquire()) {
+        std::cout << "held" << std::endl;
+        return 1;
+    }
+    std::cout << (guard.askToShow() ? "refused asked" : "refused unanswered") << std::endl;
     return 0;
 }
 
@@ -60,6 +75,10 @@ private slots:
     void takesOverALockNoCopyHolds();
     void refusesALiveCopyAndTakesOverAKilledOne();
     void eachProgramFolderHasItsOwnCopy();
+    void aLaterStartAsksTheCopyThatRunsToShow();
+    void onlyTheShowRequestIsTaken_data();
+    void onlyTheShowRequestIsTaken();
+    void noCopyToAskEndsAtOnce();
 
 private:
     // Starts the other copy on a program folder and waits for its word: "held" or "refused".
@@ -72,6 +91,15 @@ private:
         while (!other.canReadLine() && other.waitForReadyRead(10000)) {
         }
         return other.readLine().trimmed();
+    }
+    // A later start on a program folder, as a separate process; its word.
+    QByteArray askFromLaterStart(const QString& programFolder) {
+        QProcess later;
+        later.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ask-to-show"), programFolder});
+        if (!later.waitForFinished(10000))
+            later.kill();
+        later.waitForFinished(10000);
+        return later.readAllStandardOutput().trimmed();
     }
     void endOtherCopy(QProcess& other) {
         other.closeWriteChannel();
@@ -92,7 +120,9 @@ void SingleCopyTest::initTestCase() {
 }
 
 void SingleCopyTest::cleanup() {
-    QFile::remove(SingleCopyGuard(m_programs.path()).lockPath());
+    const SingleCopyGuard guard(m_programs.path());
+    QFile::remove(guard.lockPath());
+    QFile::remove(guard.serverName());
 }
 
 void SingleCopyTest::takesOverALockNoCopyHolds_data() {
@@ -155,10 +185,69 @@ void SingleCopyTest::eachProgramFolderHasItsOwnCopy() {
     QVERIFY(SingleCopyGuard(elsewhere.path()).lockPath() != guard.lockPath());
 }
 
+void SingleCopyTest::aLaterStartAsksTheCopyThatRunsToShow() {
+    // The copy that runs was started after one that was killed, whose lock and socket stayed behind.
+    QProcess killed;
+    QCOMPARE(startOtherCopy(killed, m_programs.path()), QByteArray("held"));
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    SingleCopyGuard guard(m_programs.path());
+    int asked = 0;
+    QVERIFY(guard.acquire([&asked] { ++asked; }));
+
+    // Reachable by this user only: beside the lock in the user's runtime folder, closed to others.
+    QCOMPARE(QFileInfo(guard.serverName()).absolutePath(), m_runtime.path());
+    QVERIFY(!(QFileInfo(guard.serverName()).permissions() &
+              (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup)));
+
+    for (int start = 1; start <= 2; ++start) {
+        QCOMPARE(askFromLaterStart(m_programs.path()), QByteArray("refused asked"));
+        QTRY_COMPARE(asked, start);
+    }
+}
+
+void SingleCopyTest::onlyTheShowRequestIsTaken_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("show") << QByteArray("show\n") << 1;
+    QTest::newRow("another word") << QByteArray("open\n") << 0;
+    QTest::newRow("cut short") << QByteArray("sho") << 0;
+    QTest::newRow("nothing") << QByteArray() << 0;
+}
+
+void SingleCopyTest::onlyTheShowRequestIsTaken() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, asked);
+    SingleCopyGuard guard(m_programs.path());
+    int shown = 0;
+    QVERIFY(guard.acquire([&shown] { ++shown; }));
+    QLocalSocket socket;
+    socket.connectToServer(guard.serverName());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(request);
+    socket.flush();
+    socket.disconnectFromServer();
+    // The show request is answered at once; give any other its chance to be taken wrongly.
+    QTest::qWait(100);
+    QCOMPARE(shown, asked);
+}
+
+void SingleCopyTest::noCopyToAskEndsAtOnce() {
+    SingleCopyGuard guard(m_programs.path());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!guard.askToShow());
+    QVERIFY(clock.elapsed() < 1000);
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && qstrcmp(argv[1], "--hold-copy") == 0) {
         QCoreApplication app(argc, argv);
         return HoldCopy(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--ask-to-show") == 0) {
+        QCoreApplication app(argc, argv);
+        return AskToShow(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
     SingleCopyTest test;
