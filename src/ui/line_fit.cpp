@@ -54,7 +54,8 @@ QString Shortened(QStringView text, qint64 cells) {
         return {};
     qsizetype end = 0;
     Walk(text, end, cells - EllipsisWidth);
-    return text.first(end).toString() + Ellipsis;
+    // 「午餐…」 rather than 「午餐 …」.
+    return WithoutTrailingSpaces(text.first(end)).toString() + Ellipsis;
 }
 
 // What a view shows of the text when only its cells [from, to) are in view: a text cut by an edge shows "…" on that

@@ -71,6 +71,9 @@ void LineFitTest::fitsTheLineToTheRoom_data() {
     QTest::newRow("half a character in view")
         << chinese << chineseColumns << qint64(18) << qint64(2) << qint64(18) << u"    午…   95     "_qs
         << u"  午…   95     "_qs << qint64(0) << u"5日"_qs;
+    QTest::newRow("no space before the mark")
+        << u"1d  ab cdefghi  12137  "_qs << Columns << qint64(18) << qint64(0) << qint64(18) << u"1d  ab…   12137  "_qs
+        << u"1d  ab…   12137  "_qs << qint64(4) << u"ab cdefghi"_qs;
     // A description shorter than the column gives way without a cut.
     QTest::newRow("a short description") << u"1d  ab          12137  "_qs << Columns << qint64(17) << qint64(0)
                                          << qint64(17) << u"1d  ab    12137  "_qs << u"1d  ab    12137  "_qs
