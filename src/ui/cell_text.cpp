@@ -36,11 +36,6 @@ bool IsLatin(QStringView character) {
     return character.at(0).unicode() < 0x80;
 }
 
-// One character of the text at `i`: a surrogate pair counts as one.
-qsizetype CharacterLength(QStringView text, qsizetype i) {
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-}
-
 char32_t CodePoint(QStringView character) {
     return character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1)) : character.at(0).unicode();
 }

@@ -11,11 +11,6 @@ namespace {
 constexpr char16_t Ellipsis = u'…';
 constexpr int EllipsisWidth = 2;
 
-// One character of the text at `i`: a surrogate pair counts as one.
-qsizetype CharacterLength(QStringView text, qsizetype i) {
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-}
-
 // Walks whole characters from `i` on as long as they fit in `cells`: their width, `i` moved past them. A line may
 // hold a cell of megabytes: stretches that fit whatever their characters are counted at once.
 qint64 Walk(QStringView text, qsizetype& i, qint64 cells) {

@@ -18,6 +18,11 @@ using LineColumns = QList<LineColumn>;
 // The role under which a list's model offers the columns of its lines, the same for every line of a layout.
 constexpr int LineColumnsRole = Qt::UserRole + 0x4c43;
 
+// The length of the character of the text at `i`: a surrogate pair counts as one.
+inline qsizetype CharacterLength(QStringView text, qsizetype i) {
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
 // The cells of all columns, and the fewest they can give way to.
 qint64 LineWidth(const LineColumns& columns);
 qint64 LeastLineWidth(const LineColumns& columns);
