@@ -74,6 +74,11 @@ void LineFitTest::fitsTheLineToTheRoom_data() {
     QTest::newRow("no space before the mark")
         << u"1d  ab cdefghi  12137  "_qs << Columns << qint64(18) << qint64(0) << qint64(18) << u"1d  ab…   12137  "_qs
         << u"1d  ab…   12137  "_qs << qint64(4) << u"ab cdefghi"_qs;
+    // Past its least the description gives no more: the next column that gives way, a remark, goes on.
+    const LineColumns withRemark = {{4, 4}, {12, 6}, {8, 4}, {7, 7}};
+    QTest::newRow("then the remark gives way")
+        << u"1d  abcdefghij  remark  12137  "_qs << withRemark << qint64(22) << qint64(0) << qint64(22)
+        << u"1d  ab…  r…  12137  "_qs << u"1d  ab…  r…  12137  "_qs << qint64(10) << u"remark"_qs;
     // A description shorter than the column gives way without a cut.
     QTest::newRow("a short description") << u"1d  ab          12137  "_qs << Columns << qint64(17) << qint64(0)
                                          << qint64(17) << u"1d  ab    12137  "_qs << u"1d  ab    12137  "_qs
