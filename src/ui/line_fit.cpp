@@ -107,7 +107,12 @@ FittedLine::FittedLine(const QString& line, const LineColumns& columns, qint64 r
         const qsizetype start = i;
         if (Walk(line, i, column.width) != column.width)
             break;
-        texts.append(WithoutTrailingSpaces(QStringView(line).sliced(start, i - start)));
+        // Without its filling spaces; by pointer, since a column may be megabytes of them.
+        const QChar* first = line.constData() + start;
+        const QChar* end = line.constData() + i;
+        while (end > first && end[-1].unicode() == u' ')
+            --end;
+        texts.append(QStringView(first, end));
     }
     if (texts.size() != columns.size() || i != line.size()) {
         m_text = line;
