@@ -111,9 +111,10 @@ void A_2::buildControls() {
     // The lines are made as the view asks for them: with uniform sizes only those on screen.
     m_lines = new MonthListModel(紀錄清單);
     紀錄清單->setModel(m_lines);
-    // Drawn in cells, so that the columns stay in line whatever the glyph widths; it scrolls sideways over at least
-    // a fixed width, and over a wider line as a whole (uniform sizes: only the first line, the header, is measured).
-    紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單, HorizontalExtent));
+    // Drawn in cells, so that the columns stay in line whatever the glyph widths, and fitted to the list's width: it
+    // scrolls sideways only over a line that cannot be fitted (uniform sizes: only the first line, the header, is
+    // measured).
+    紀錄清單->setItemDelegate(new CellLineDelegate(紀錄清單));
     紀錄清單->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     轉至Excel =

@@ -35,8 +35,7 @@ public:
     // `showMenu` brings the main menu back when the window is left.
     A_2(AppContext& ctx, std::function<void()> showMenu, QWidget* parent = nullptr);
 
-    static constexpr int StepInterval = 150;     // ms, each of the three deferred steps
-    static constexpr int HorizontalExtent = 800; // pixels of the record list that can be scrolled to
+    static constexpr int StepInterval = 150; // ms, each of the three deferred steps
     // Where this window's print panel stands and how its parts differ from the entry window's.
     static PrintPanelPlaces printPlaces();
 

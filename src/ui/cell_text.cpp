@@ -3,12 +3,15 @@
 #include "codec.h"
 #include "fonts.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
 #if defined(_WIN32)
-#include <QAbstractItemView>
 #include <QTableView>
 #endif
 #include <QRawFont>
@@ -31,11 +34,6 @@ QFont LatinFont(const QFont& listFont) {
 
 bool IsLatin(QStringView character) {
     return character.at(0).unicode() < 0x80;
-}
-
-// One character of the text at `i`: a surrogate pair counts as one.
-qsizetype CharacterLength(QStringView text, qsizetype i) {
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
 }
 
 char32_t CodePoint(QStringView character) {
@@ -197,7 +195,13 @@ void CellText::draw(QPainter& painter, QPointF origin, QStringView line, double 
 }
 
 CellLineDelegate::CellLineDelegate(QObject* parent, int minimumWidth)
-    : QStyledItemDelegate(parent), m_minimumWidth(minimumWidth) {}
+    : QStyledItemDelegate(parent), m_minimumWidth(minimumWidth) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(parent)) {
+        QWidget* viewport = view->viewport();
+        connect(view->horizontalScrollBar(), &QAbstractSlider::valueChanged, viewport,
+                [viewport] { viewport->update(); });
+    }
+}
 
 const CellText& CellLineDelegate::cellsFor(const QFont& font, const QPaintDevice* device) const {
     if (!m_cells || m_cellsDevice != device || m_cells->font() != font) {
@@ -207,17 +211,64 @@ const CellText& CellLineDelegate::cellsFor(const QFont& font, const QPaintDevice
     return *m_cells;
 }
 
+CellLineDelegate::Placed CellLineDelegate::place(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem item = option;
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString line = item.text;
+    // The style would lay out the whole text it is given; the place it gives an item's text does not depend on the
+    // text's length, so one cell's worth stands in for the line.
+    item.text = QStringLiteral("0");
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect inner = textRect.adjusted(margin, 0, -margin, 0);
+    const CellText& cells = cellsFor(item.font, widget);
+
+    // What can be seen of the item: its rect within the view's viewport.
+    QRect visible = item.rect;
+    int viewWidth = item.rect.width();
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget)) {
+        visible &= area->viewport()->rect();
+        viewWidth = area->viewport()->width();
+    }
+    const double cell = cells.cell();
+    const QVariant columnsData = index.data(LineColumnsRole);
+    const bool fits = columnsData.isValid() && cell > 0;
+    const LineColumns columns = fits ? columnsData.value<LineColumns>() : LineColumns();
+    // The room of an item as wide as the view, with the margin on the left on its right too.
+    const qint64 room =
+        fits ? qint64(std::floor((viewWidth - 2 * (inner.left() - item.rect.left())) / cell + 1e-6)) : 0;
+
+    // A line set on the left needs no width for its place, and measuring a long one costs a walk over all of it.
+    const bool onTheLeft =
+        !(QStyle::visualAlignment(item.direction, item.displayAlignment) & (Qt::AlignRight | Qt::AlignHCenter));
+    const int height = int(std::ceil(cells.metrics().ascent() + cells.metrics().descent()));
+    FittedLine fitted;
+    QRect placed;
+    if (onTheLeft) {
+        placed = QStyle::alignedRect(item.direction, item.displayAlignment, QSize(0, height), inner);
+        // The cells in view, whole.
+        const qint64 from = fits ? qint64(std::ceil((visible.left() - placed.left()) / cell - 1e-6)) : 0;
+        const qint64 to = fits ? qint64(std::floor((visible.left() + visible.width() - placed.left()) / cell + 1e-6))
+                               : std::numeric_limits<qint64>::max();
+        fitted = FittedLine(line, columns, room, from, to);
+    } else {
+        fitted = FittedLine(line, columns, room);
+        placed = QStyle::alignedRect(item.direction, item.displayAlignment,
+                                     QSize(int(std::ceil(cells.width(fitted.text()))), height), inner);
+    }
+    return {QPointF(placed.left(), placed.top() + cells.metrics().ascent()), std::move(fitted), visible};
+}
+
 void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const QWidget* widget = item.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const QString line = item.text;
-    // The style would lay out the whole text it is given; the place it gives an item's text does not depend on the
-    // text's length, so one cell's worth stands in for the line.
+    Placed placed;
     if (!line.isEmpty())
-        item.text = QStringLiteral("0");
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        placed = place(item, index);
 
     // The style draws everything but the text: background, selection, focus, an icon.
     item.text.clear();
@@ -225,7 +276,7 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (line.isEmpty())
         return;
 
-    // The text's colour and place as the style gives them to an item's text.
+    // The text's colour as the style gives it to an item's text.
     QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
         group = QPalette::Inactive;
@@ -237,29 +288,48 @@ void CellLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QTableView*>(widget))
         colour = item.palette.color(QPalette::Active, QPalette::Text);
 #endif
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect inner = textRect.adjusted(margin, 0, -margin, 0);
-    const CellText& cells = cellsFor(item.font, widget);
-    // A line set on the left needs no width for its place, and measuring a long one costs a walk over all of it.
-    const bool onTheLeft =
-        !(QStyle::visualAlignment(item.direction, item.displayAlignment) & (Qt::AlignRight | Qt::AlignHCenter));
-    const QSize size(onTheLeft ? 0 : int(std::ceil(cells.width(line))),
-                     int(std::ceil(cells.metrics().ascent() + cells.metrics().descent())));
-    const QRect placed = QStyle::alignedRect(item.direction, item.displayAlignment, size, inner);
-
-    // What can be seen of the item: its rect within the view's viewport and the painter's clip.
-    QRect visible = item.rect;
-    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
-        visible &= area->viewport()->rect();
+    // Only what the painter's clip lets through is drawn.
+    QRect visible = placed.visible;
     if (painter->hasClipping())
         visible &= painter->clipBoundingRect().toAlignedRect();
 
     painter->save();
     painter->setClipRect(item.rect, Qt::IntersectClip);
     painter->setPen(colour);
-    cells.draw(*painter, QPointF(placed.left(), placed.top() + cells.metrics().ascent()), line, visible.left(),
-               visible.left() + visible.width());
+    cellsFor(item.font, widget)
+        .draw(*painter, placed.origin, placed.line.text(), visible.left(), visible.left() + visible.width());
     painter->restore();
+}
+
+bool CellLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+    if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        if (!item.text.isEmpty()) {
+            const Placed placed = place(item, index);
+            const double cell = cellsFor(item.font, item.widget).cell();
+            const QString whole =
+                cell > 0 ? placed.line.wholeTextAt(qint64(std::floor((event->pos().x() - placed.origin.x()) / cell)))
+                         : QString();
+            if (!whole.isEmpty()) {
+                QToolTip::showText(event->globalPos(), whole, view, view->visualRect(index));
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+FittedLine CellLineDelegate::shownLine(const QAbstractItemView* view, const QModelIndex& index) const {
+    QStyleOptionViewItem item;
+    item.initFrom(view);
+    item.widget = view;
+    item.font = view->font();
+    item.rect = view->visualRect(index);
+    item.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    initStyleOption(&item, index);
+    return item.text.isEmpty() ? FittedLine() : place(item, index).line;
 }
 
 QSize CellLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -272,7 +342,14 @@ QSize CellLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     // long line the style measures a sample only, since it would lay out every character given; the rest of the
     // cells are added to what it gives.
     constexpr int Sample = 64;
-    const qint64 lineCells = DisplayWidth(item.text);
+    qint64 lineCells = DisplayWidth(item.text);
+    // A line fitted to the view is never wider than its columns given way as far as they can; in a wider view it is
+    // fitted to the view's width, which the view's items take anyway.
+    if (const QVariant columns = index.data(LineColumnsRole); columns.isValid()) {
+        const LineColumns fitted = columns.value<LineColumns>();
+        if (LineWidth(fitted) == lineCells)
+            lineCells = std::min(lineCells, LeastLineWidth(fitted));
+    }
     const int sampleCells = int(std::min<qint64>(lineCells, Sample));
     item.text = QString(sampleCells, QLatin1Char('0'));
     const QWidget* widget = item.widget;

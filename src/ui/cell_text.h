@@ -1,5 +1,7 @@
 #pragma once
 
+#include "line_fit.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -70,15 +72,32 @@ private:
 // rows in view are painted and only one row is measured, so a list of a hundred thousand lines shows at once. The
 // style never gets a line's text to lay out, and only the cells in view are drawn, so that a line of megabytes
 // costs no more to paint than one that fits.
+// Lines whose model offers their columns (LineColumnsRole) are fitted to the list's width as FittedLine says: the
+// size hint is then that of the line with its columns given way as far as they can, so that the list scrolls
+// sideways only when even that is wider than the list, and a tooltip gives the whole text of a cell shown cut.
 class CellLineDelegate final : public QStyledItemDelegate {
 public:
+    // A view as parent is repainted whole when it scrolls sideways, since what its edges cut shows differently.
     explicit CellLineDelegate(QObject* parent = nullptr, int minimumWidth = 0);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The line at `index` as the view shows it now.
+    FittedLine shownLine(const QAbstractItemView* view, const QModelIndex& index) const;
 
 private:
     const CellText& cellsFor(const QFont& font, const QPaintDevice* device) const;
+    // Where the line of an item (its option made, its text the line) is drawn: the start of its baseline, the line
+    // as fitted to the view, and the area of the view it can be seen in.
+    struct Placed {
+        QPointF origin;
+        FittedLine line;
+        QRect visible;
+    };
+    Placed place(const QStyleOptionViewItem& item, const QModelIndex& index) const;
 
     int m_minimumWidth;
     mutable std::optional<CellText> m_cells; // for the font and device of the last item painted

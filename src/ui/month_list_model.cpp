@@ -1,11 +1,14 @@
 #include "month_list_model.h"
 
+#include "codec.h"
+
 MonthListModel::MonthListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void MonthListModel::showMonth(MonthLines month, const MonthLines::Layout& layout) {
     beginResetModel();
     m_month = std::move(month);
     m_layout = layout;
+    m_columns = ColumnsOf(layout);
     m_text.clear();
     m_showsMonth = true;
     endResetModel();
@@ -14,6 +17,7 @@ void MonthListModel::showMonth(MonthLines month, const MonthLines::Layout& layou
 void MonthListModel::showText(const QStringList& lines) {
     beginResetModel();
     m_month = MonthLines();
+    m_columns = QVariant();
     m_text = lines;
     m_showsMonth = false;
     endResetModel();
@@ -24,9 +28,28 @@ int MonthListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant MonthListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (role == LineColumnsRole)
+        return m_showsMonth ? m_columns : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return line(index.row());
+}
+
+QVariant MonthListModel::ColumnsOf(const MonthLines::Layout& layout) {
+    // In a list narrower than its lines the description gives way first, then the remark, each down to its title
+    // word: the day, the category and the two numbers stay whole.
+    static const MonthTable::Row title = MonthTable::titleRow();
+    LineColumns columns;
+    for (int k = 0; k < MonthTable::ColumnCount; ++k) {
+        if (!layout.shown[size_t(k)])
+            continue;
+        const int width = layout.widths[size_t(k)] + 2;
+        const bool givesWay = k == 2 || k == 4;
+        columns.append({width, givesWay ? std::min(width, DisplayWidth(title[size_t(k)]) + 2) : width});
+    }
+    return QVariant::fromValue(columns);
 }
 
 QString MonthListModel::line(int position) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "line_fit.h"
 #include "month_lines.h"
 
 #include <QAbstractListModel>
@@ -24,6 +25,7 @@ public:
         change(month);
         m_month = month;
         m_layout = month.nextLayout(m_layout.shown);
+        m_columns = ColumnsOf(m_layout);
         endResetModel();
     }
     // Whether these are the lines shown already: the month shares its storage with the one shown, in the same
@@ -57,9 +59,12 @@ public:
 
 private:
     int rows() const { return m_showsMonth ? m_month.lineCount() : int(m_text.size()); }
+    // The columns of the lines in a layout, for a view narrower than the lines (LineColumnsRole).
+    static QVariant ColumnsOf(const MonthLines::Layout& layout);
 
     MonthLines m_month;
     MonthLines::Layout m_layout;
+    QVariant m_columns;
     QStringList m_text;
     bool m_showsMonth = false;
 };

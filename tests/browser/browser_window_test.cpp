@@ -1,4 +1,5 @@
 #include "browser_window.h"
+#include "cell_text.h"
 #include "elided_button.h"
 #include "fonts.h"
 #include "kept_drawing.h"
@@ -198,7 +199,8 @@ bool BrowserWindowTest::waitForLayout(const QString& timerName) {
 
 void BrowserWindowTest::clickLine(int position) {
     QListView* list = records();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(position, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(position, 0)).center());
 }
 
 void BrowserWindowTest::setColumns(const QList<int>& ticked) {
@@ -313,9 +315,11 @@ void BrowserWindowTest::showsTheChosenMonthAfterTwoSteps() {
     QVERIFY(button(u"列印"_qs)->isEnabled());
     QVERIFY(!button(u"查詢"_qs)->isEnabled());
 
-    // Lines wider than the list scroll sideways over 800 pixels.
+    // Lines that fit the list give it nothing to scroll to.
     QScrollBar* bar = records()->horizontalScrollBar();
-    QTRY_COMPARE(bar->maximum() + records()->viewport()->width(), 800);
+    QTRY_VERIFY(!records()->visualRect(records()->model()->index(2, 0)).isEmpty());
+    QCOMPARE(bar->maximum(), 0);
+    QVERIFY(!bar->isVisible());
 
     // A second click on the same entry reads the file anew.
     writeMonth(u"2026年12月份支出記錄"_qs, {WorkedExample.first()});
@@ -758,7 +762,7 @@ void BrowserWindowTest::bigMonthsAndBigResultsAreShownWhole() {
 }
 
 // A month file that is one line of 10 MB is shown as quickly as any: its lines are painted for what is in view, and
-// the list scrolls sideways to the line's end.
+// the description gives way to the list's width, so that the amount shows whole.
 void BrowserWindowTest::aMonthOfOneHugeLineShowsAtOnce() {
     const QByteArray month = Cp950(u"\"3日\",\"餐費\",\""_qs) + QByteArray("\xC0\x5C").repeated(5'000'000) +
                              Cp950(u"\",\"60\",\"\",\"12\",\"12\",\"vx\"\r\n"_qs);
@@ -777,8 +781,12 @@ void BrowserWindowTest::aMonthOfOneHugeLineShowsAtOnce() {
     records()->viewport()->grab();
     // The two steps take 300 ms; what the data costs stays well within the rest (in a sanitised build too).
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    const double cell = QFontMetricsF(records()->font()).horizontalAdvance(u'0');
-    QVERIFY(bar->maximum() >= 10'000'000 * cell - records()->viewport()->width());
+    QCOMPARE(bar->maximum(), 0);
+    const auto* cells = dynamic_cast<const CellLineDelegate*>(records()->itemDelegate());
+    QVERIFY(cells);
+    const QString shown = cells->shownLine(records(), records()->model()->index(1, 0)).visibleText();
+    QVERIFY2(shown.startsWith(u"3日   餐費  餐餐") && shown.contains(u"…  60 "), qPrintable(shown));
+    QVERIFY(recordLine(1).size() > 5'000'000); // the line printed and copied is whole
 }
 
 void BrowserWindowTest::chromeButtonsSwapTheirPictures() {
