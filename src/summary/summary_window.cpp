@@ -48,12 +48,14 @@ void 總和::buildControls() {
     // As wide as its text, as high as its place: the face's tall line would push the caption below the box beside it.
     Label1->resize(Label1->width(), Twips(240));
 
-    未列種類說明 = new QLabel(UnlistedNote(), this);
+    // Short, so that it stays in sight on a screen of 800 pixels; the whole sentence is its tip.
+    未列種類說明 = new QLabel(QStringLiteral("灰色：已不在種類清單的種類"), this);
     未列種類說明->setObjectName(QStringLiteral("未列種類說明"));
     未列種類說明->setFont(FaceFont(PMingLiU, 9.75));
     SetColour(未列種類說明, QPalette::WindowText, SummaryTable::UnlistedTextColour);
-    未列種類說明->setWordWrap(true);
-    未列種類說明->setGeometry(TwipsRect(9300, 120, ClientWidth - 9300 - 120, 495));
+    未列種類說明->setToolTip(UnlistedNote());
+    未列種類說明->move(TwipsPoint(9240, 240));
+    未列種類說明->adjustSize();
     未列種類說明->hide();
 
     查詢年 = new QComboBox(this);
