@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -201,25 +202,40 @@ FileError SyncFolderOf(const QString& path, const FileFaults& faults) {
 } // namespace
 
 QByteArray ReadWholeFile(const QString& path, FileError* error) {
+    QByteArray bytes;
+    ReadWholeFileInto(path, bytes, error);
+    return bytes;
+}
+
+void ReadWholeFileInto(const QString& path, QByteArray& bytes, FileError* error) {
     if (error)
         *error = {};
+    bytes.resize(0);
     const QFileInfo info(path);
     if (!info.exists())
-        return {};
+        return;
     QFile file(path);
+    const auto failed = [&] {
+        bytes.resize(0);
+        if (error)
+            *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
+    };
     // Not a folder, nor a pipe or a device, which could hold the read forever.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
-        return {};
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return failed();
+    // The size as the file is opened, then whatever it grew by meanwhile.
+    const qint64 size = file.size();
+    if (size > 0 && size < std::numeric_limits<qsizetype>::max()) {
+        bytes.resize(qsizetype(size));
+        const qint64 read = file.read(bytes.data(), size);
+        if (read < 0)
+            return failed();
+        bytes.resize(qsizetype(read));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
-        return {};
-    }
-    return bytes;
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failed();
+    bytes += rest;
 }
 
 FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults,

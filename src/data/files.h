@@ -66,6 +66,9 @@ const FileFaults& NoFileFaults();
 
 // Reads a whole file; a missing file gives an empty array and no error.
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
+// The same into `bytes`, whose storage is kept from one file to the next: a run over many files of about one size
+// takes fresh memory from the system once, not for every file. `bytes` is empty after a failure.
+void ReadWholeFileInto(const QString& path, QByteArray& bytes, FileError* error = nullptr);
 // Every write below asks the policy's guard first, and returns success only once the file's folder is synced after
 // the rename, or after the new file was created.
 //

@@ -152,6 +152,10 @@ double RoundToShownDigits(double value) {
     // A whole number below 1E+15 is its own text; most amounts are, and this spares the conversion.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return value + 0.0;
+    // Amounts and their sums mostly end within four decimals: their rounding comes from their count of
+    // ten-thousandths, without the decimal conversion below.
+    if (double readBack = 0; ShortDecimalReadBack(value, &readBack))
+        return readBack + 0.0;
     // A number whose shortest exact text has at most 15 significant digits is its own 15-digit rounding: that text
     // lies on the 15-digit grid and nearer to the number than half a step of it.
     if (std::isfinite(value) && ShortestDigits(value) <= 15)
@@ -174,6 +178,8 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
     // name met.
     std::vector<std::array<double, 12>> sums(size_t(index.distinctCount()), std::array<double, 12>{});
     qsizetype recordsRead = 0;
+    // One buffer for every month: the months are of about one size.
+    QByteArray bytes;
     for (const int month : yearMonths) {
         if (month < 1 || month > 12)
             continue;
@@ -182,7 +188,7 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
         if (!store.MonthFileExists(yearText, monthText))
             continue;
         FileError readError;
-        const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
+        ReadWholeFileInto(store.MonthFilePath(yearText, monthText), bytes, &readError);
         if (readError) {
             if (error)
                 *error = readError;
