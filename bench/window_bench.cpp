@@ -388,10 +388,11 @@ struct SummarySteps {
     double total = 0;
 };
 
-SummarySteps TimeSummary(int records, int runs) {
+// `listed`: how many of the generated categories the category file still names; the others get rows of their own.
+SummarySteps TimeSummary(int records, int runs, qsizetype listed = -1) {
     QTemporaryDir dir, markers;
     RecordStore store(dir.path());
-    if (store.RewriteCategories(GeneratedCategories()))
+    if (store.RewriteCategories(GeneratedCategories().mid(0, listed)))
         qFatal("cannot write the categories");
     for (int m = 1; m <= 12; ++m)
         if (WriteWholeFile(store.MonthFilePath(Year, MonthText(m)), GenerateMonth(records, quint32(m))))
@@ -460,6 +461,11 @@ void BenchSummaryWindow(BenchReport& report, int records) {
     const double cost = large.total - small.total;
     report.add({QStringLiteral("summary 總和: the steps and their paints, the data's cost"), size, Ms(cost),
                 Times(cost / l, "L"), QStringLiteral("≤ 3 × 12 L"), cost <= 36 * l});
+    // Half the categories no longer in the list: their rows are found while summing.
+    const SummarySteps unlisted = TimeSummary(records, runs, GeneratedCategories().size() / 2);
+    const double unlistedCost = unlisted.total - small.total;
+    report.add({QStringLiteral("summary 總和: the same, half the categories no longer listed"), size, Ms(unlistedCost),
+                Times(unlistedCost / l, "L"), QStringLiteral("≤ 3 × 12 L"), unlistedCost <= 36 * l});
     report.note(QStringLiteral("%1 %2: L %3 (one month); step by step, large (small): 查詢檔案 %4 (%5), 自動排版 %6 "
                                "(%7), 寫入開支資料 %8 (%9), 自動排框 %10 (%11)")
                     .arg(QStringLiteral("summary 總和"), size, Ms(l), Ms(large.steps[0]), Ms(small.steps[0]),
