@@ -142,7 +142,7 @@ YearChart MakeYearChart(const QString& year, const QStringList& names, const Yea
 }
 
 QString UnlistedMark() {
-    return QStringLiteral("（已不在種類清單）");
+    return QStringLiteral("（不在清單）");
 }
 
 QString UnlistedNote() {

@@ -194,7 +194,7 @@ void SummaryYearTest::chartsShowTheGridsSums() {
         QBarSet* set = bars->barSets()[row - 1];
         // 其他, no longer in the category list, says so where no grey tells it.
         const QString name = window.get<QLabel>(Indexed(u"項目名稱"_qs, row))->text();
-        QCOMPARE(set->label(), row == 4 ? name + u"（已不在種類清單）"_qs : name);
+        QCOMPARE(set->label(), row == 4 ? name + u"（不在清單）"_qs : name);
         QCOMPARE(set->count(), 12);
         for (int month = 1; month <= 12; ++month) {
             const double expected = month <= 4 ? window.value(month, row).toDouble() : 0.0;

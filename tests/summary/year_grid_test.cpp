@@ -91,7 +91,7 @@ void YearGridTest::unlistedCategoriesFollowTheListed() {
     QCOMPARE(chart.categories.size(), 2);
     QCOMPARE(chart.categories[1].name, u"禮金禮物"_qs);
     QCOMPARE(chart.categories[1].row, 2);
-    QCOMPARE(chart.categories[1].label(), u"禮金禮物（已不在種類清單）"_qs);
+    QCOMPARE(chart.categories[1].label(), u"禮金禮物（不在清單）"_qs);
     QCOMPARE(chart.categories[0].label(), u"餐費"_qs);
     QCOMPARE(chart.shares.size(), 2);
     QCOMPARE(chart.shares[1].amount, 600.0);
