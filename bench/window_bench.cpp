@@ -10,10 +10,12 @@
 #include "main_window.h"
 #include "month_generator.h"
 #include "record_store.h"
+#include "summary_window.h"
 #include "terms_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <vector>
 
@@ -377,6 +380,99 @@ void BenchBrowserWindow(BenchReport& report, int records) {
     delete window;
 }
 
+// The yearly summary's steps on the real window: the year chosen, then each deferred step run as its timer would
+// and the window painted after it. The figures of a year of one record a month are taken in the same run, so that
+// the large year's excess is the data's cost, as measured from outside.
+struct SummarySteps {
+    std::array<double, 4> steps{}; // 查詢檔案, 自動排版, 寫入開支資料, 自動排框, each with the paint after it
+    double total = 0;
+};
+
+// `listed`: how many of the generated categories the category file still names; the others get rows of their own.
+SummarySteps TimeSummary(int records, int runs, qsizetype listed = -1) {
+    QTemporaryDir dir, markers;
+    RecordStore store(dir.path());
+    if (store.RewriteCategories(GeneratedCategories().mid(0, listed)))
+        qFatal("cannot write the categories");
+    for (int m = 1; m <= 12; ++m)
+        if (WriteWholeFile(store.MonthFilePath(Year, MonthText(m)), GenerateMonth(records, quint32(m))))
+            qFatal("cannot write a month");
+    auto ctx = BenchContext(dir.path(), markers.path());
+    SummaryState state;
+    std::array<std::vector<double>, 4> times;
+    std::vector<double> totals;
+    for (int run = 0; run < runs + 1; ++run) { // the first run warms up
+        // A window of its own each time, as each click of the menu opens one.
+        auto* window = new 總和(*ctx, state, [] {});
+        window->show();
+        ProcessUntil([&] { return window->isVisible(); });
+        QCoreApplication::processEvents();
+        auto* year = window->findChild<QComboBox*>(QStringLiteral("查詢年"));
+        const int index = year->findText(Year);
+        std::array<QTimer*, 4> steps{};
+        const char16_t* names[] = {u"查詢檔案", u"自動排版", u"寫入開支資料", u"自動排框"};
+        for (size_t i = 0; i < 4; ++i)
+            steps[i] = window->findChild<QTimer*>(QString::fromUtf16(names[i]));
+        year->setCurrentIndex(index);
+        QElapsedTimer clock;
+        clock.start();
+        emit year->activated(index);
+        double last = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            if (!steps[i]->isActive())
+                qFatal("the summary's step %zu did not start", i);
+            RunStep(steps[i]);
+            window->repaint();
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            if (run > 0)
+                times[i].push_back(now - last);
+            last = now;
+        }
+        if (run > 0)
+            totals.push_back(last);
+        window->close();
+        delete window;
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    SummarySteps result;
+    for (size_t i = 0; i < 4; ++i)
+        result.steps[i] = median(times[i]);
+    result.total = median(totals);
+    return result;
+}
+
+void BenchSummaryWindow(BenchReport& report, int records) {
+    QTemporaryDir dir;
+    RecordStore store(dir.path());
+    QStringList paths;
+    for (int m = 1; m <= 12; ++m) {
+        paths.append(store.MonthFilePath(Year, MonthText(m)));
+        if (WriteWholeFile(paths.last(), GenerateMonth(records, quint32(m))))
+            qFatal("cannot write a month");
+    }
+    const double l = PlainReadAndDecode(paths, 11).ms() / 12;
+    const int runs = records >= 100000 ? 5 : 15;
+    const SummarySteps small = TimeSummary(1, runs);
+    const SummarySteps large = TimeSummary(records, runs);
+    const QString size = QStringLiteral("12 × %1 records").arg(records);
+    const double cost = large.total - small.total;
+    report.add({QStringLiteral("summary 總和: the steps and their paints, the data's cost"), size, Ms(cost),
+                Times(cost / l, "L"), QStringLiteral("≤ 3 × 12 L"), cost <= 36 * l});
+    // Half the categories no longer in the list: their rows are found while summing.
+    const SummarySteps unlisted = TimeSummary(records, runs, GeneratedCategories().size() / 2);
+    const double unlistedCost = unlisted.total - small.total;
+    report.add({QStringLiteral("summary 總和: the same, half the categories no longer listed"), size, Ms(unlistedCost),
+                Times(unlistedCost / l, "L"), QStringLiteral("≤ 3 × 12 L"), unlistedCost <= 36 * l});
+    report.note(QStringLiteral("%1 %2: L %3 (one month); step by step, large (small): 查詢檔案 %4 (%5), 自動排版 %6 "
+                               "(%7), 寫入開支資料 %8 (%9), 自動排框 %10 (%11)")
+                    .arg(QStringLiteral("summary 總和"), size, Ms(l), Ms(large.steps[0]), Ms(small.steps[0]),
+                         Ms(large.steps[1]), Ms(small.steps[1]), Ms(large.steps[2]), Ms(small.steps[2]))
+                    .arg(Ms(large.steps[3]), Ms(small.steps[3])));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Child processes
 
@@ -586,7 +682,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     RegisterFontSubstitutions();
-    // `--only entry|changes|browser|startup|memory` runs one part.
+    // `--only entry|changes|browser|summary|startup|memory` runs one part.
     const QByteArray only = mode == "--only" && argc > 2 ? QByteArray(argv[2]) : QByteArray();
     const auto runs = [&only](const char* part) { return only.isEmpty() || only == part; };
     BenchReport report(QStringLiteral("windows (L = plain read + converter decode of the month; Q = an empty window)"));
@@ -599,6 +695,9 @@ int main(int argc, char** argv) {
     for (const int records : {10000, 100000})
         if (runs("browser"))
             BenchBrowserWindow(report, records);
+    for (const int records : {10000, 100000})
+        if (runs("summary"))
+            BenchSummaryWindow(report, records);
     if (runs("startup"))
         BenchStartUp(report);
     if (runs("memory"))

@@ -211,46 +211,66 @@ FileError SyncFolderOf(const QString& path, const FileFaults& faults) {
     return {};
 }
 
-} // namespace
-
-QByteArray ReadWholeFile(const QString& path, FileError* error) {
-    return ReadWholeFileUpTo(path, std::numeric_limits<qint64>::max(), nullptr, error);
-}
-
-QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error) {
+// A file of more than `largest` bytes, also one that grows past it while it is read, is not kept.
+void ReadFileInto(const QString& path, QByteArray& bytes, qint64 largest, bool* tooLarge, FileError* error) {
     if (error)
         *error = {};
     if (tooLarge)
         *tooLarge = false;
+    bytes.resize(0);
     const QFileInfo info(path);
     if (!info.exists())
-        return {};
+        return;
     QFile file(path);
+    const auto failed = [&] {
+        bytes.resize(0);
+        if (error)
+            *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
+    };
+    const auto over = [&] {
+        bytes.resize(0);
+        if (tooLarge)
+            *tooLarge = true;
+    };
     // Not a folder, nor a pipe or a device, which could hold the read forever.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
-        return {};
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return failed();
+    // The size as the file is opened, then whatever it grew by meanwhile.
+    const qint64 size = file.size();
+    if (size > largest)
+        return over();
+    if (size > 0 && size < std::numeric_limits<qsizetype>::max()) {
+        bytes.resize(qsizetype(size));
+        const qint64 read = file.read(bytes.data(), size);
+        if (read < 0)
+            return failed();
+        bytes.resize(qsizetype(read));
     }
-    // A file that grows while it is read is held to the limit too.
     const bool limited = largest < std::numeric_limits<qint64>::max();
-    if (limited && file.size() > largest) {
-        if (tooLarge)
-            *tooLarge = true;
-        return {};
-    }
-    QByteArray bytes = limited ? file.read(largest + 1) : file.readAll();
-    if (bytes.size() > largest) {
-        if (tooLarge)
-            *tooLarge = true;
-        return {};
-    }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = FileError::make(FileError::Kind::CannotRead, path, file.errorString());
-        return {};
-    }
+    const QByteArray rest = limited ? file.read(largest + 1 - bytes.size()) : file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failed();
+    bytes += rest;
+    if (bytes.size() > largest)
+        return over();
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& path, FileError* error) {
+    QByteArray bytes;
+    ReadFileInto(path, bytes, std::numeric_limits<qint64>::max(), nullptr, error);
     return bytes;
+}
+
+QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error) {
+    QByteArray bytes;
+    ReadFileInto(path, bytes, largest, tooLarge, error);
+    return bytes;
+}
+
+void ReadWholeFileInto(const QString& path, QByteArray& bytes, FileError* error) {
+    ReadFileInto(path, bytes, std::numeric_limits<qint64>::max(), nullptr, error);
 }
 
 FileError WriteWholeFile(const QString& path, const QByteArray& bytes, const FileFaults& faults,

@@ -68,6 +68,9 @@ const FileFaults& NoFileFaults();
 QByteArray ReadWholeFile(const QString& path, FileError* error = nullptr);
 // The same for a file of at most `largest` bytes: a larger one is not read, and `tooLarge` is set.
 QByteArray ReadWholeFileUpTo(const QString& path, qint64 largest, bool* tooLarge, FileError* error = nullptr);
+// The same into `bytes`, whose storage is kept from one file to the next: a run over many files of about one size
+// takes fresh memory from the system once, not for every file. `bytes` is empty after a failure.
+void ReadWholeFileInto(const QString& path, QByteArray& bytes, FileError* error = nullptr);
 // Every write below asks the policy's guard first, and returns success only once the file's folder is synced after
 // the rename, or after the new file was created.
 //

@@ -295,6 +295,14 @@ int NumberToChars(double value, char* buffer, double* readBack) {
     return n;
 }
 
+bool ShortDecimalReadBack(double value, double* readBack) {
+    const qint64 units = ShortDecimalUnits(value);
+    if (units == 0)
+        return false;
+    *readBack = double(units) / 1e4;
+    return true;
+}
+
 int NumberToChars(double value, char* buffer) {
     double readBack = 0;
     return NumberToChars(value, buffer, &readBack);

@@ -60,6 +60,8 @@ private:
     void 分類清單_Click();
     void 新增類_Click();
     void 刪除類_Click();
+    // How many records of the month the entry window shows carry the category `name`.
+    int recordsOfShownMonth(const QString& name) const;
     void 上_Click();
     void 下_Click();
     // Swaps the selected name with its neighbour `step` rows away, when there is one.

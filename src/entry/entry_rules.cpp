@@ -109,8 +109,21 @@ QString DeleteLineQuestion(const QString& content) {
     return QStringLiteral("是否刪除 [ ") + content + QStringLiteral(" ] 的開支出記錄嗎?");
 }
 
-QString DeleteCategoryQuestion(const QString& name) {
-    return QStringLiteral("確定刪除  [ ") + name + QStringLiteral(" ]  的種類項目嗎?");
+QString DeleteCategoryQuestion(const QString& name, int inShownMonth) {
+    QString text = QStringLiteral("確定刪除  [ ") + name + QStringLiteral(" ]  的種類項目嗎?");
+    if (inShownMonth > 0)
+        text += QStringLiteral("\n\n本月還有 %1 筆使用這個種類").arg(inShownMonth) +
+                QStringLiteral("；這些記錄保留原來的種類，年度總和仍會把它們列在灰色的列中計入。");
+    return text;
+}
+
+int RecordsOfCategory(const MonthLines& month, const QString& name) {
+    constexpr int CategoryColumn = 1;
+    int count = 0;
+    for (int row = 0; row < month.recordCount(); ++row)
+        if (month.cell(row, CategoryColumn) == name)
+            ++count;
+    return count;
 }
 
 QString ModifyConfirmation(const std::array<QString, 5>& oldValues, const std::array<QString, 5>& newValues) {

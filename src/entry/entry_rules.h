@@ -55,7 +55,11 @@ QString DayText(int day);
 
 QString SavedMessage(const QString& content);
 QString DeleteLineQuestion(const QString& content);
-QString DeleteCategoryQuestion(const QString& name);
+// The question before a category is deleted. `inShownMonth` records of the month the list shows still carry it:
+// the question says how many, and that they keep it.
+QString DeleteCategoryQuestion(const QString& name, int inShownMonth = 0);
+// The records of a month whose category is `name`, compared exactly as the list shows the cells.
+int RecordsOfCategory(const MonthLines& month, const QString& name);
 // Day, category, description, amount, remark: each old value, "   ＜改成＞   ", the new value, after an empty line.
 QString ModifyConfirmation(const std::array<QString, 5>& oldValues, const std::array<QString, 5>& newValues);
 // The characters of a line's fields (day, category, description, amount, remark) that code page 950 cannot hold,

@@ -175,12 +175,12 @@ void YearChartPanel::buildMonthChart() {
     auto* bars = new QStackedBarSeries;
     bars->setBarWidth(0.62);
     for (const YearChart::Category& category : m_chart.categories) {
-        auto* set = new QBarSet(category.name);
+        auto* set = new QBarSet(category.label());
         for (const double amount : category.months)
             *set << amount;
         set->setColor(CategoryColour(category.row));
         set->setBorderColor(CategoryColour(category.row).darker(115));
-        const QString name = category.name;
+        const QString name = category.label();
         const auto months = category.months;
         connect(set, &QBarSet::hovered, this, [name, months](bool on, int index) {
             if (on && index >= 0 && index < 12)
@@ -293,7 +293,7 @@ void YearChartPanel::buildShareChart() {
     m_shareLabels.clear();
     const QList<YearChart::Share>& shares = m_chart.shares;
     const auto tip = [](const YearChart::Category& category, const YearChart::Share& share) {
-        return QStringLiteral("%1\n全年：%2（%3）").arg(category.name, share.amountText, PercentText(share.percent));
+        return QStringLiteral("%1\n全年：%2（%3）").arg(category.label(), share.amountText, PercentText(share.percent));
     };
 
     if (shares.size() <= MostPieSlices) {
@@ -324,7 +324,7 @@ void YearChartPanel::buildShareChart() {
         for (qsizetype i = 0; i < markers.size() && i < shares.size(); ++i) {
             const YearChart::Category& category = m_chart.categories[shares[i].category];
             markers[i]->setLabel(QStringLiteral("%1  %2（%3）")
-                                     .arg(category.name, shares[i].amountText, PercentText(shares[i].percent)));
+                                     .arg(category.label(), shares[i].amountText, PercentText(shares[i].percent)));
         }
         // The names as a list under the pie, where each has a line of its own.
         chart->legend()->setAlignment(Qt::AlignLeft);
@@ -344,12 +344,12 @@ void YearChartPanel::buildShareChart() {
     QStringList labels;
     for (qsizetype i = count - 1; i >= 0; --i) {
         const YearChart::Category& category = m_chart.categories[shares[i].category];
-        labels.append(category.name);
+        labels.append(category.label());
     }
     for (qsizetype i = count - 1; i >= 0; --i) {
         const YearChart::Share& share = shares[i];
         const YearChart::Category& category = m_chart.categories[share.category];
-        auto* set = new QBarSet(category.name);
+        auto* set = new QBarSet(category.label());
         for (qsizetype k = 0; k < count; ++k)
             *set << (k == count - 1 - i ? share.amount : 0.0);
         set->setColor(CategoryColour(category.row));

@@ -15,6 +15,7 @@ const QColor HeaderTint(232, 232, 255);
 const QColor NameTint(236, 250, 236);
 const QColor TotalTint(224, 224, 250);
 const QColor YearTint(255, 250, 228);
+const QColor UnlistedTint(225, 225, 225); // a category no longer in the list, as the grid greys it
 const QColor RuleColour(120, 120, 120);
 
 QList<QPair<int, int>> Bands(const QList<double>& sizes, double room) {
@@ -128,10 +129,13 @@ bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings&
             x += columnWidths[c];
         }
         y += rowHeight;
+        bool unlistedOnPage = false;
         for (int r = sheet.firstRow; r < sheet.endRow; ++r) {
             const YearGrid::Row& row = grid.rows[r];
             x = left;
-            cell(QRectF(x, y, nameWidth, rowHeight), row.name, row.total ? TotalTint : NameTint, Qt::AlignLeft);
+            cell(QRectF(x, y, nameWidth, rowHeight), row.name,
+                 row.total ? TotalTint : (row.unlisted ? UnlistedTint : NameTint), Qt::AlignLeft);
+            unlistedOnPage = unlistedOnPage || row.unlisted;
             x += nameWidth;
             for (int c = sheet.firstColumn; c < sheet.endColumn; ++c) {
                 const bool yearColumn = c == int(columnWidths.size()) - 1;
@@ -141,10 +145,15 @@ bool PrintYearGrid(QPrinter& printer, const YearGrid& grid, const PrintSettings&
             }
             y += rowHeight;
         }
+        const double baseline = page.height() - top - metrics.descent();
+        if (unlistedOnPage) {
+            // Grey on paper may not tell itself from the other names: the foot says what it means.
+            painter.setPen(Qt::black);
+            cells.draw(painter, QPointF(left, baseline), UnlistedNote());
+        }
         if (pages.size() > 1) {
             painter.setPen(Qt::black);
             const QString foot = QStringLiteral("第 %1 頁，共 %2 頁").arg(p + 1).arg(pages.size());
-            const double baseline = page.height() - top - metrics.descent();
             cells.draw(painter, QPointF(page.width() - left - cells.width(foot), baseline), foot);
         }
     }

@@ -42,6 +42,9 @@ const QColor SummaryTable::HeadingNameColour(192, 192, 255);
 const QColor SummaryTable::NameColour(192, 255, 192);
 const QColor SummaryTable::MonthHeadingColour(255, 224, 192);
 const QColor SummaryTable::ValueColour(255, 255, 192);
+const QColor SummaryTable::UnlistedNameColour(222, 222, 222);
+const QColor SummaryTable::UnlistedValueColour(238, 238, 238);
+const QColor SummaryTable::UnlistedTextColour(96, 96, 96);
 
 SummaryTable::SummaryTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("總合資料"));
@@ -110,9 +113,23 @@ void SummaryTable::setLook(Cell& cell, Look look) {
         colour = HeadingNameColour;
         bold = true;
         break;
+    case Look::UnlistedName:
+        colour = UnlistedNameColour;
+        break;
+    case Look::UnlistedValue:
+        colour = UnlistedValueColour;
+        break;
     }
     if (cell.box->palette().color(QPalette::Window) != colour)
         SetColour(cell.box, QPalette::Window, colour);
+    const bool unlisted = look == Look::UnlistedName || look == Look::UnlistedValue;
+    const QColor text = unlisted ? UnlistedTextColour : cell.box->palette().color(QPalette::WindowText);
+    if (cell.label->palette().color(QPalette::WindowText) != text)
+        SetColour(cell.label, QPalette::WindowText, text);
+    if (look == Look::UnlistedName)
+        cell.label->setToolTip(QStringLiteral("這個種類已不在開支種類清單中，它的記錄照樣計入共計"));
+    else if (!cell.label->toolTip().isEmpty())
+        cell.label->setToolTip(QString());
     if (cell.label->font().bold() != bold || cell.label->font().family() != PMingLiU) {
         cell.label->setFont(FaceFont(PMingLiU, LabelPointSize, bold));
         setText(cell, cell.label->text());
@@ -136,9 +153,10 @@ void SummaryTable::place(Cell& cell) {
 }
 
 SummaryTable::Look SummaryTable::rowLook(int row, bool nameColumn) const {
+    const bool unlisted = row > 0 && row >= m_unlistedFrom;
     if (nameColumn)
-        return row == 0 ? Look::HeadingName : Look::Name;
-    return row == 0 ? Look::MonthHeading : Look::Value;
+        return row == 0 ? Look::HeadingName : (unlisted ? Look::UnlistedName : Look::Name);
+    return row == 0 ? Look::MonthHeading : (unlisted ? Look::UnlistedValue : Look::Value);
 }
 
 void SummaryTable::resetValues() {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QWidget>
 #include <array>
+#include <limits>
 #include <vector>
 
 class QFrame;
@@ -29,6 +30,9 @@ public:
     void resetValues();
     // Names rows 1 to K from `names`, row 0 "支出名稱" and the total row "共計 : " (only when K > 0).
     void setRowNames(const QStringList& names, int totalRow);
+    // Rows from `row` up to the total row hold categories that are no longer in the category list: they are shown
+    // grey. A row past the total row means none.
+    void setUnlistedFrom(int row) { m_unlistedFrom = row; }
     // Shows and sizes the name column of rows 0 to totalRow (only when totalRow > 1).
     void showNameColumn(int totalRow);
     // Shows rows 0 to totalRow of the months 1 to lastMonth, the total row marked.
@@ -46,6 +50,9 @@ public:
     static const QColor NameColour;         // (192, 255, 192)
     static const QColor MonthHeadingColour; // (255, 224, 192)
     static const QColor ValueColour;        // (255, 255, 192)
+    static const QColor UnlistedNameColour;  // a category no longer in the list
+    static const QColor UnlistedValueColour;
+    static const QColor UnlistedTextColour;
 
 private:
     struct Cell {
@@ -54,7 +61,7 @@ private:
         int left = 0, top = 0, width = 0, height = 0; // the box, in twips within the panel
         int labelLeft = 0;                            // the label, in twips within the box
     };
-    enum class Look { Name, HeadingName, MonthHeading, Value, Total };
+    enum class Look { Name, HeadingName, MonthHeading, Value, Total, UnlistedName, UnlistedValue };
 
     Cell makeCell(const QString& boxName, const QString& labelName, const QString& text, int left, int top, int width,
                   int height, Look look);
@@ -66,4 +73,5 @@ private:
 
     std::vector<Cell> m_names;                  // 支出項目(i) with 項目名稱(i)
     std::array<std::vector<Cell>, 12> m_months; // 月框M(i) with 月字M(i), month M at [M - 1]
+    int m_unlistedFrom = std::numeric_limits<int>::max();
 };

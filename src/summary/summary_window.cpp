@@ -7,6 +7,7 @@
 #include "svg.h"
 #include "twips.h"
 #include "window_frame.h"
+#include "year_grid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +47,16 @@ void 總和::buildControls() {
     Label1->adjustSize();
     // As wide as its text, as high as its place: the face's tall line would push the caption below the box beside it.
     Label1->resize(Label1->width(), Twips(240));
+
+    // Short, so that it stays in sight on a screen of 800 pixels; the whole sentence is its tip.
+    未列種類說明 = new QLabel(QStringLiteral("灰色：已不在種類清單的種類"), this);
+    未列種類說明->setObjectName(QStringLiteral("未列種類說明"));
+    未列種類說明->setFont(FaceFont(PMingLiU, 9.75));
+    SetColour(未列種類說明, QPalette::WindowText, SummaryTable::UnlistedTextColour);
+    未列種類說明->setToolTip(UnlistedNote());
+    未列種類說明->move(TwipsPoint(9240, 240));
+    未列種類說明->adjustSize();
+    未列種類說明->hide();
 
     查詢年 = new QComboBox(this);
     查詢年->setObjectName(QStringLiteral("查詢年"));
@@ -155,9 +166,11 @@ void 總和::自動排版_Timer() {
         showReadError(error);
         return;
     }
-    總合資料->setRowNames(m_state.categoryNames, m_state.totalRow);
-    總合資料->showNameColumn(m_state.totalRow);
-    總合資料->showMonthCells(m_state.totalRow, m_state.lastMonth);
+    m_totalRow = m_state.totalRow;
+    總合資料->setRowNames(m_state.categoryNames, m_totalRow);
+    總合資料->setUnlistedFrom(m_totalRow);
+    總合資料->showNameColumn(m_totalRow);
+    總合資料->showMonthCells(m_totalRow, m_state.lastMonth);
     寫入開支資料->start();
 }
 
@@ -171,14 +184,24 @@ void 總和::寫入開支資料_Timer() {
         showReadError(error);
         return;
     }
-    總合資料->setSums(totals, m_state.totalRow);
+    if (!totals.unlisted.isEmpty()) {
+        // Categories of the records that the category file no longer names get rows of their own below the
+        // listed ones, so that the total row counts every record of the year.
+        m_totalRow = int(names.size() + totals.unlisted.size()) + 1;
+        總合資料->setRowNames(names + totals.unlisted, m_totalRow);
+        總合資料->setUnlistedFrom(int(names.size()) + 1);
+        總合資料->showNameColumn(m_totalRow);
+        總合資料->showMonthCells(m_totalRow, m_state.lastMonth);
+    }
+    未列種類說明->setVisible(!totals.unlisted.isEmpty());
+    總合資料->setSums(totals, m_totalRow);
     keepSums(names, totals);
     自動排框->start();
 }
 
 void 總和::自動排框_Timer() {
     自動排框->stop();
-    總合資料->placeMonthColumns(m_state.totalRow, m_state.monthColumnWidth);
+    總合資料->placeMonthColumns(m_totalRow, m_state.monthColumnWidth);
 }
 
 void 總和::離開_Click() {

@@ -65,11 +65,14 @@ private:
     SummaryState& m_state;
     std::function<void()> m_showMenu;
     RecordStore m_store;
+    // The grid's total row in this query: the category file's rows, then those of unlisted categories.
+    int m_totalRow = 0;
     // The year text of the last choice: every step of a query works on the year that was chosen, even when the
     // text field is edited while the steps are pending.
     QString m_queryYear;
 
     QLabel* Label1 = nullptr;
+    QLabel* 未列種類說明 = nullptr; // says what the grey rows are, while there are any
     QComboBox* 查詢年 = nullptr;
     QPushButton* 離開 = nullptr;
     QScrollArea* 總合資料捲動 = nullptr;
@@ -90,6 +93,8 @@ private:
         bool previousRead = false;
         YearTotals previous;
         QList<int> previousMonths;
+
+        bool hasRows() const { return !names.isEmpty() || !totals.unlisted.isEmpty(); }
     };
     std::optional<ShownSums> m_shown;
     QTimer* 查詢檔案 = nullptr;

@@ -60,7 +60,7 @@ void 總和::圖表_Click() {
         closeChart();
         return;
     }
-    if (!m_shown || m_shown->names.isEmpty()) {
+    if (!m_shown || !m_shown->hasRows()) {
         m_ctx.box().tell(ProblemTitle, QStringLiteral("請先選擇要查詢的年份，查詢完成後才能顯示圖表"),
                          MessageIcon::Exclamation);
         return;
@@ -104,7 +104,7 @@ void 總和::複製_Click() {
 void 總和::keepSums(const QStringList& names, const YearTotals& totals) {
     m_shown = ShownSums{m_queryYear, names, totals, m_state.lastMonth, false, {}, {}};
     if (圖表視窗->isVisible()) {
-        if (names.isEmpty())
+        if (!m_shown->hasRows())
             closeChart();
         else
             圖表視窗->showChart(shownChart());

@@ -35,7 +35,7 @@ YearGrid MakeYearGrid(const QString& year, const QStringList& names, const YearT
     YearGrid grid;
     grid.year = year;
     lastMonth = std::clamp(lastMonth, 0, 12);
-    if (names.isEmpty() || lastMonth == 0)
+    if ((names.isEmpty() && totals.unlisted.isEmpty()) || lastMonth == 0)
         return grid;
     grid.header.append(NameHeading);
     for (int m = 1; m <= lastMonth; ++m)
@@ -56,6 +56,13 @@ YearGrid MakeYearGrid(const QString& year, const QStringList& names, const YearT
         }();
         const bool summed = size_t(i) < totals.rows.size();
         grid.rows.append(row(names[i], summed ? totals.rows[size_t(i)] : zeros, false));
+    }
+    for (qsizetype u = 0; u < totals.unlisted.size(); ++u) {
+        const size_t r = size_t(names.size() + u);
+        if (r < totals.rows.size()) {
+            grid.rows.append(row(totals.unlisted[u], totals.rows[r], false));
+            grid.rows.last().unlisted = true;
+        }
     }
     std::array<QString, 12> total = totals.total;
     if (!totals.totalFilled)
@@ -100,8 +107,11 @@ YearChart MakeYearChart(const QString& year, const QStringList& names, const Yea
     YearChart chart;
     chart.year = year;
     chart.lastMonth = std::clamp(lastMonth, 0, 12);
-    for (qsizetype i = 0; i < names.size() && size_t(i) < totals.rows.size(); ++i) {
-        YearChart::Category category{names[i], int(i) + 1, {}, 0, {}};
+    const qsizetype rowCount = names.size() + totals.unlisted.size();
+    for (qsizetype i = 0; i < rowCount && size_t(i) < totals.rows.size(); ++i) {
+        const bool unlisted = i >= names.size();
+        YearChart::Category category{unlisted ? totals.unlisted[i - names.size()] : names[i], int(i) + 1, {}, 0, {},
+                                     unlisted};
         category.year = YearSum(totals.rows[size_t(i)], chart.lastMonth, &category.months);
         category.yearText = NumberToText(category.year);
         chart.categories.append(category);
@@ -129,6 +139,18 @@ YearChart MakeYearChart(const QString& year, const QStringList& names, const Yea
     for (YearChart::Share& share : chart.shares)
         share.percent = positive > 0 ? share.amount / positive * 100 : 0;
     return chart;
+}
+
+QString UnlistedMark() {
+    return QStringLiteral("（不在清單）");
+}
+
+QString UnlistedNote() {
+    return QStringLiteral("灰色的列：已不在開支種類清單中的種類，它的記錄照樣計入共計");
+}
+
+QString YearChart::Category::label() const {
+    return unlisted ? name + UnlistedMark() : name;
 }
 
 QString PreviousYearText(const QString& year) {

@@ -14,8 +14,9 @@
 struct YearGrid {
     struct Row {
         QString name;
-        QStringList amounts; // the months, then the year's total; the texts the grid shows
-        bool total = false;  // the total row
+        QStringList amounts;   // the months, then the year's total; the texts the grid shows
+        bool total = false;    // the total row
+        bool unlisted = false; // a category of the records that is no longer in the category list
     };
     QString year;       // "2026年"
     QStringList header; // "支出名稱", "1月份" …, "全年共計"
@@ -24,7 +25,8 @@ struct YearGrid {
     bool isEmpty() const { return rows.isEmpty(); }
 };
 
-// `names` are the category rows of the grid (rows 1 to K). Without names there is no table.
+// `names` are the listed category rows of the grid (rows 1 to K); the unlisted categories of `totals` follow them.
+// Without any category row there is no table.
 YearGrid MakeYearGrid(const QString& year, const QStringList& names, const YearTotals& totals, int lastMonth);
 
 // Tab-separated text: a tab between cells, none after the last, every line ending in CR LF.
@@ -36,10 +38,14 @@ QList<SheetRow> YearGridCells(const YearGrid& grid);
 struct YearChart {
     struct Category {
         QString name;
-        int row = 0;                   // the grid row (1 to K): its place, and its colour in every chart
+        int row = 0;                   // the grid row (1 and on): its place, and its colour in every chart
         std::array<double, 12> months; // month M at [M - 1]
         double year = 0;
         QString yearText;
+        bool unlisted = false; // no longer in the category list
+
+        // The name as the charts show it: an unlisted category says so.
+        QString label() const;
     };
     struct Share {
         int category = 0; // index into categories
@@ -61,6 +67,11 @@ struct YearChart {
 // `previous` holds the sums of the year before over the same names, and `previousMonths` its months with a file.
 YearChart MakeYearChart(const QString& year, const QStringList& names, const YearTotals& totals, int lastMonth,
                         const YearTotals* previous = nullptr, const QList<int>& previousMonths = {});
+
+// What an unlisted category's row is called beside its name where no colour can tell it (the charts, the print).
+QString UnlistedMark();
+// What the grey rows of the grid and its printout are.
+QString UnlistedNote();
 
 // The year before a year text ("2026年" gives "2025年"); empty when the text holds no year.
 QString PreviousYearText(const QString& year);

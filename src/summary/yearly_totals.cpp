@@ -31,37 +31,40 @@ int ShortestDigits(double value) {
 }
 
 // Groups the row names by text, so that each record needs one look-up instead of one comparison per row; rows
-// that share a name share one running sum.
+// that share a name share one running sum. A category that is no row name is added as it is first met, after the
+// names of the rows.
 class NameIndex {
 public:
     explicit NameIndex(const QStringList& names) {
         m_rowToName.reserve(names.size());
-        for (const QString& name : names) {
-            int found = find(name);
-            if (found < 0) {
-                found = int(m_names.size());
-                m_names.append(name);
-                m_byHash.emplace(qHash(QStringView(name)), found);
-            }
-            m_rowToName.push_back(found);
-        }
+        for (const QString& name : names)
+            m_rowToName.push_back(findOrAdd(name));
+        m_listed = int(m_names.size());
     }
 
-    int find(QStringView name) const {
-        const auto [first, last] = m_byHash.equal_range(qHash(name));
+    int findOrAdd(QStringView name) {
+        const size_t hash = qHash(name);
+        const auto [first, last] = m_byHash.equal_range(hash);
         for (auto it = first; it != last; ++it)
             if (QStringView(m_names[it->second]) == name)
                 return it->second;
-        return -1;
+        const int added = int(m_names.size());
+        m_names.append(name.toString());
+        m_byHash.emplace(hash, added);
+        return added;
     }
 
     int distinctCount() const { return int(m_names.size()); }
     int nameOfRow(qsizetype row) const { return m_rowToName[size_t(row)]; }
+    int listedCount() const { return m_listed; }
+    // The names met in the records that no row has, in the order they were met.
+    QStringList unlisted() const { return m_names.mid(m_listed); }
 
 private:
     QStringList m_names;
     std::unordered_multimap<size_t, int> m_byHash;
     std::vector<int> m_rowToName;
+    int m_listed = 0;
 };
 
 // The row of a category field read straight from the bytes of a month in code page 950. Each distinct byte form
@@ -69,20 +72,20 @@ private:
 // string; the text decides, as for a decoded file, so that two byte forms of one character find the same row.
 class ByteNameIndex {
 public:
-    explicit ByteNameIndex(const NameIndex& names) : m_names(names) {}
+    explicit ByteNameIndex(NameIndex& names) : m_names(names) {}
 
-    int find(QByteArrayView bytes) {
+    int findOrAdd(QByteArrayView bytes) {
         // A key over the bytes in place: no copy for a look-up.
         const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
         if (const auto found = m_known.constFind(key); found != m_known.constEnd())
             return *found;
-        const int name = m_names.find(DecodeCp950(bytes));
+        const int name = m_names.findOrAdd(DecodeCp950(bytes));
         m_known.insert(QByteArray(bytes.data(), bytes.size()), name);
         return name;
     }
 
 private:
-    const NameIndex& m_names;
+    NameIndex& m_names;
     QHash<QByteArray, int> m_known;
 };
 
@@ -149,6 +152,10 @@ double RoundToShownDigits(double value) {
     // A whole number below 1E+15 is its own text; most amounts are, and this spares the conversion.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return value + 0.0;
+    // Amounts and their sums mostly end within four decimals: their rounding comes from their count of
+    // ten-thousandths, without the decimal conversion below.
+    if (double readBack = 0; ShortDecimalReadBack(value, &readBack))
+        return readBack + 0.0;
     // A number whose shortest exact text has at most 15 significant digits is its own 15-digit rounding: that text
     // lies on the 15-digit grid and nearer to the number than half a step of it.
     if (std::isfinite(value) && ShortestDigits(value) <= 15)
@@ -165,11 +172,14 @@ double RoundToShownDigits(double value) {
 
 bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>& yearMonths, int lastMonth,
              const QStringList& names, YearTotals* totals, FileError* error) {
-    const NameIndex index(names);
+    NameIndex index(names);
     ByteNameIndex byteNames(index);
-    // sums[name][month - 1]; a name that nothing was added to stays 0 and shows "0".
+    // sums[name][month - 1]; a name that nothing was added to stays 0 and shows "0". It grows with each unlisted
+    // name met.
     std::vector<std::array<double, 12>> sums(size_t(index.distinctCount()), std::array<double, 12>{});
     qsizetype recordsRead = 0;
+    // One buffer for every month: the months are of about one size.
+    QByteArray bytes;
     for (const int month : yearMonths) {
         if (month < 1 || month > 12)
             continue;
@@ -178,13 +188,15 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
         if (!store.MonthFileExists(yearText, monthText))
             continue;
         FileError readError;
-        const QByteArray bytes = ReadWholeFile(store.MonthFilePath(yearText, monthText), &readError);
+        ReadWholeFileInto(store.MonthFilePath(yearText, monthText), bytes, &readError);
         if (readError) {
             if (error)
                 *error = readError;
             return false;
         }
         const auto add = [&](int name, double amount) {
+            if (size_t(name) >= sums.size())
+                sums.resize(size_t(name) + 1, std::array<double, 12>{});
             double& cell = sums[size_t(name)][size_t(month - 1)];
             cell = RoundToShownDigits(cell + amount);
         };
@@ -193,33 +205,36 @@ bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>
         if (DetectDataFileEncoding(bytes) == DataFileEncoding::Cp950) {
             ForEachRecordView(bytes, [&](const std::array<QByteArrayView, 4>& fields) {
                 ++recordsRead;
-                if (const int name = byteNames.find(fields[1]); name >= 0)
-                    add(name, AmountFromBytes(fields[3]));
+                add(byteNames.findOrAdd(fields[1]), AmountFromBytes(fields[3]));
             });
         } else {
             const QString text = DecodeDataFile(bytes);
             FieldReader reader(text);
             WalkRecords<4>(reader, std::identity(), [&](std::array<QStringView, 4>&& fields) {
                 ++recordsRead;
-                if (const int name = index.find(fields[1]); name >= 0)
-                    add(name, NumberFromText(fields[3]));
+                add(index.findOrAdd(fields[1]), NumberFromText(fields[3]));
             });
         }
     }
 
+    sums.resize(size_t(index.distinctCount()), std::array<double, 12>{});
     YearTotals result;
     result.recordsRead = recordsRead;
-    result.rows.resize(size_t(names.size()));
+    result.unlisted = index.unlisted();
+    const qsizetype rowCount = names.size() + result.unlisted.size();
+    result.rows.resize(size_t(rowCount));
     std::array<double, 12> total{};
-    for (qsizetype row = 0; row < names.size(); ++row) {
-        const auto& rowSums = sums[size_t(index.nameOfRow(row))];
+    for (qsizetype row = 0; row < rowCount; ++row) {
+        // The unlisted names follow the listed ones in the index as in the rows.
+        const int name = row < names.size() ? index.nameOfRow(row) : index.listedCount() + int(row - names.size());
+        const auto& rowSums = sums[size_t(name)];
         for (int m = 0; m < 12; ++m) {
             result.rows[size_t(row)][size_t(m)] = NumberToText(rowSums[size_t(m)]);
             if (m < lastMonth)
                 total[size_t(m)] = RoundToShownDigits(total[size_t(m)] + rowSums[size_t(m)]);
         }
     }
-    result.totalFilled = recordsRead > 0 && !names.isEmpty();
+    result.totalFilled = recordsRead > 0 && rowCount > 0;
     for (int m = 0; m < 12; ++m)
         result.total[size_t(m)] = NumberToText(total[size_t(m)]);
     *totals = std::move(result);

@@ -41,15 +41,20 @@ bool NameRows(const RecordStore& store, SummaryState& state, FileError* error = 
 double RoundToShownDigits(double value);
 
 struct YearTotals {
-    std::vector<std::array<QString, 12>> rows; // rows[i - 1]: category row i, month M at [M - 1]
-    std::array<QString, 12> total;             // the total row
-    bool totalFilled = false;                  // whether the total row was computed (some record was read)
+    // rows[i - 1]: row i, month M at [M - 1]; the K rows of the names asked for, then one row per unlisted name.
+    std::vector<std::array<QString, 12>> rows;
+    // The categories of the year's records that are none of the names asked for (a category deleted or renamed
+    // since), as the files hold them, in the order they first occur (months ascending, records in file order).
+    QStringList unlisted;
+    std::array<QString, 12> total; // the total row
+    bool totalFilled = false;      // whether the total row was computed (some record was read)
     qsizetype recordsRead = 0;
 };
 
 // Sums the amounts of the months in `yearMonths` by category name (compared exactly) into one row per name; a name
-// that stands twice gets the same sums twice. A record whose category is no row name counts nowhere. A month whose
-// file has gone is skipped. The total row sums rows 1..K for months 1..lastMonth, when a record was read.
+// that stands twice gets the same sums twice. A record whose category is no row name is counted in a row of its
+// own below them, so that every record of the year counts. A month whose file has gone is skipped. The total row
+// sums all rows for months 1..lastMonth, when a record was read.
 // Stops at a month file that exists but cannot be read: returns false with `error`.
 bool SumYear(const RecordStore& store, const QString& yearText, const QList<int>& yearMonths, int lastMonth,
              const QStringList& names, YearTotals* totals, FileError* error = nullptr);

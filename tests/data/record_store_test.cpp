@@ -88,6 +88,7 @@ private slots:
     void categoriesSkipEmptyAndRepeatedNames();
     void categoriesAreWrittenOnePerLine();
     void missingAndUnreadableFiles();
+    void readsIntoAKeptBuffer();
     void textsThatNameNoMonthTouchNoFile_data();
     void textsThatNameNoMonthTouchNoFile();
     void deleteKeepsTheOtherRecordsByteForByte_data();
@@ -419,6 +420,30 @@ void RecordStoreTest::categoriesAreWrittenOnePerLine() {
     QCOMPARE(store.ReadCategories(), (QStringList{u"交,通"_qs, u"雜支"_qs, u"餐費"_qs}));
     QVERIFY(store.RewriteCategories({}).ok());
     QCOMPARE(t.readBytes(u"開支種類.txt"_qs), QByteArray());
+}
+
+void RecordStoreTest::readsIntoAKeptBuffer() {
+    TestContext t;
+    const QByteArray large(300000, 'a');
+    const QByteArray small = "\"1日\",\"餐費\"";
+    t.writeBytes(u"large"_qs, large);
+    t.writeBytes(u"small"_qs, small);
+    t.writeBytes(u"empty"_qs, QByteArray());
+    QByteArray bytes;
+    FileError error;
+    // Each read holds exactly the file read, whatever the buffer held before; a missing file or a folder leaves it
+    // empty, the folder with an error.
+    for (const auto& [name, expected] : {std::pair{u"large"_qs, large}, {u"small"_qs, small}, {u"empty"_qs, QByteArray()},
+                                         {u"large"_qs, large}, {u"missing"_qs, QByteArray()}}) {
+        ReadWholeFileInto(t.path(name), bytes, &error);
+        QVERIFY(error.ok());
+        QCOMPARE(bytes, expected);
+    }
+    ReadWholeFileInto(t.path(u"small"_qs), bytes);
+    QVERIFY(QDir(t.folder()).mkdir(u"folder"_qs));
+    ReadWholeFileInto(t.path(u"folder"_qs), bytes, &error);
+    QCOMPARE(error.kind, FileError::Kind::CannotRead);
+    QVERIFY(bytes.isEmpty());
 }
 
 void RecordStoreTest::missingAndUnreadableFiles() {

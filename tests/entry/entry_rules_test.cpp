@@ -196,6 +196,10 @@ void EntryRulesTest::texts() {
     QCOMPARE(SavedMessage(u"午餐"_qs), u"完成 [ 午餐 ] 資料紀錄"_qs);
     QCOMPARE(DeleteLineQuestion(u"午餐"_qs), u"是否刪除 [ 午餐 ] 的開支出記錄嗎?"_qs);
     QCOMPARE(DeleteCategoryQuestion(u"交通"_qs), u"確定刪除  [ 交通 ]  的種類項目嗎?"_qs);
+    QCOMPARE(DeleteCategoryQuestion(u"交通"_qs, 0), u"確定刪除  [ 交通 ]  的種類項目嗎?"_qs);
+    QCOMPARE(DeleteCategoryQuestion(u"禮金禮物"_qs, 3),
+             u"確定刪除  [ 禮金禮物 ]  的種類項目嗎?\n\n本月還有 3 筆使用這個種類；這些記錄保留原來的種類，年度總和仍會把"
+             u"它們列在灰色的列中計入。"_qs);
     QCOMPARE(NoneFoundLine(u"2006年"_qs, u"3月"_qs), u"查無 2006年3月份 支出記錄"_qs);
     QCOMPARE(ListFrameCaption(u"2026年"_qs, u"12月"_qs), u"2026年12月份 支出清單"_qs);
     QCOMPARE(ModifyConfirmation({u"3日"_qs, u"餐飲"_qs, u"午餐"_qs, u"100"_qs, QString()},

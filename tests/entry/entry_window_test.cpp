@@ -256,16 +256,32 @@ void EntryWindowTest::addingACategory() {
 void EntryWindowTest::deletingACategory_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("Yes") << true << QStringList{u"餐飲"_qs, u"娛樂"_qs};
-    QTest::newRow("No") << false << QStringList{u"餐飲"_qs, u"交通"_qs, u"娛樂"_qs};
+    QTest::addColumn<QByteArray>("month"); // the month shown
+    QTest::addColumn<QString>("question");
+    const QString plain = u"確定刪除  [ 交通 ]  的種類項目嗎?"_qs;
+    const QString used = plain + u"\n\n本月還有 2 筆使用這個種類；這些記錄保留原來的種類，年度總和仍會把它們列在灰色的列中計入。"_qs;
+    const QByteArray month = Cp950(Line(u"3日"_qs, u"交通"_qs, u"公車"_qs, u"15"_qs) +
+                                   Line(u"4日"_qs, u"餐飲"_qs, u"午餐"_qs, u"80"_qs) +
+                                   Line(u"5日"_qs, u"交通"_qs, u"捷運"_qs, u"20"_qs) +
+                                   Line(u"6日"_qs, u"交通費"_qs, u"停車"_qs, u"40"_qs));
+    QTest::newRow("Yes") << true << QStringList{u"餐飲"_qs, u"娛樂"_qs} << QByteArray() << plain;
+    QTest::newRow("No") << false << QStringList{u"餐飲"_qs, u"交通"_qs, u"娛樂"_qs} << QByteArray() << plain;
+    QTest::newRow("Yes, records of the month use it")
+        << true << QStringList{u"餐飲"_qs, u"娛樂"_qs} << month << used;
+    QTest::newRow("No, records of the month use it")
+        << false << QStringList{u"餐飲"_qs, u"交通"_qs, u"娛樂"_qs} << month << used;
 }
 
 void EntryWindowTest::deletingACategory() {
     QFETCH(bool, yes);
     QFETCH(QStringList, after);
+    QFETCH(QByteArray, month);
+    QFETCH(QString, question);
     TestContext tc;
     const QByteArray before = Cp950(CategoryLines({u"餐飲"_qs, u"交通"_qs, u"娛樂"_qs}));
     tc.writeBytes(Categories, before);
+    if (!month.isEmpty())
+        tc.writeBytes(December, month);
     Window w(tc);
     QTRY_VERIFY(w.idle());
     w.clickCategory(1);
@@ -273,7 +289,7 @@ void EntryWindowTest::deletingACategory() {
     w.button(u"刪除類"_qs)->click();
     QCOMPARE(tc.messages().asked.size(), 1);
     QCOMPARE(tc.messages().asked[0].title, u"刪除分類資料"_qs);
-    QCOMPARE(tc.messages().asked[0].text, u"確定刪除  [ 交通 ]  的種類項目嗎?"_qs);
+    QCOMPARE(tc.messages().asked[0].text, question);
     QCOMPARE(tc.messages().asked[0].icon, MessageIcon::Question);
     QCOMPARE(tc.messages().asked[0].buttons, MessageButtons::YesNo);
     QTimer* rewrite = w.timer(u"儲存種類"_qs);
@@ -292,6 +308,9 @@ void EntryWindowTest::deletingACategory() {
     QCOMPARE(w.button(u"上"_qs)->isEnabled(), !yes);
     QCOMPARE(w.button(u"下"_qs)->isEnabled(), !yes);
     QCOMPARE(w.button(u"刪除類"_qs)->isEnabled(), !yes);
+    // The records keep their category.
+    if (!month.isEmpty())
+        QCOMPARE(tc.readBytes(December), month);
 }
 
 void EntryWindowTest::movingCategories() {

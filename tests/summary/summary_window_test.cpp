@@ -157,6 +157,8 @@ private slots:
     void categoryFileMissingOrEmpty_data();
     void categoryFileMissingOrEmpty();
     void categoriesChangeBetweenQueries();
+    void unlistedCategoriesGetGreyRows();
+    void everyCategoryUnlistedWithoutACategoryFile();
     void columnsNeverShrink();
     void secondChoiceWhileStepsPending_data();
     void secondChoiceWhileStepsPending();
@@ -341,24 +343,27 @@ void SummaryWindowTest::monthsOfAYear() {
     QCOMPARE(win.name(0)->text(), QStringLiteral("支出名稱"));
     QCOMPARE(win.name(1)->text(), food);
     QCOMPARE(win.name(3)->text(), QStringLiteral("醫療保健"));
-    QCOMPARE(win.name(4)->text(), QStringLiteral("共計 : "));
+    // The category that is not in the file gets a row of its own below the listed ones.
+    QCOMPARE(win.name(4)->text(), QStringLiteral("其他"));
+    QCOMPARE(win.name(5)->text(), QStringLiteral("共計 : "));
     QCOMPARE(win.value(5, 1)->text(), QStringLiteral("112.5"));
     QCOMPARE(win.value(5, 2)->text(), QStringLiteral("0.3"));
     QCOMPARE(win.value(7, 1)->text(), QStringLiteral("-30"));
     QCOMPARE(win.value(5, 3)->text(), QStringLiteral("0"));
-    // The other category adds nothing, not even to the total row.
-    QCOMPARE(win.value(5, 4)->text(), QStringLiteral("112.8"));
-    QCOMPARE(win.value(7, 4)->text(), QStringLiteral("-30"));
-    QCOMPARE(win.value(6, 4)->text(), QStringLiteral("0"));
+    // The other category counts in its row and in the total row.
+    QCOMPARE(win.value(5, 4)->text(), QStringLiteral("999"));
+    QCOMPARE(win.value(5, 5)->text(), QStringLiteral("1111.8"));
+    QCOMPARE(win.value(7, 5)->text(), QStringLiteral("-30"));
+    QCOMPARE(win.value(6, 5)->text(), QStringLiteral("0"));
 
     // Months 1 to 7 are shown (June with 0), August to December are not.
     for (int m = 1; m <= 12; ++m)
-        for (int row = 0; row <= 4; ++row)
+        for (int row = 0; row <= 5; ++row)
             QCOMPARE(win.monthBox(m, row)->isVisibleTo(win.w.get()), m <= 7);
-    for (int row = 0; row <= 4; ++row)
+    for (int row = 0; row <= 5; ++row)
         QVERIFY(win.nameBox(row)->isVisibleTo(win.w.get()));
-    QVERIFY(win.nameBox(5)->isHidden());
-    QVERIFY(win.monthBox(1, 5)->isHidden());
+    QVERIFY(win.nameBox(6)->isHidden());
+    QVERIFY(win.monthBox(1, 6)->isHidden());
 
     // Colours and weights: headings, names, values and the bold total row.
     QCOMPARE(Colour(win.nameBox(0)), QColor(192, 192, 255));
@@ -369,18 +374,18 @@ void SummaryWindowTest::monthsOfAYear() {
     QVERIFY(!Bold(win.value(3, 2)));
     QVERIFY(!Bold(win.name(0)));
     QVERIFY(!Bold(win.name(2)));
-    QCOMPARE(Colour(win.nameBox(4)), QColor(192, 192, 255));
-    QVERIFY(Bold(win.name(4)));
+    QCOMPARE(Colour(win.nameBox(5)), QColor(192, 192, 255));
+    QVERIFY(Bold(win.name(5)));
     for (int m = 1; m <= 7; ++m) {
-        QCOMPARE(Colour(win.monthBox(m, 4)), QColor(192, 192, 255));
-        QVERIFY(Bold(win.value(m, 4)));
+        QCOMPARE(Colour(win.monthBox(m, 5)), QColor(192, 192, 255));
+        QVERIFY(Bold(win.value(m, 5)));
     }
 
     // Widths: 255 more than the widest text, texts 140 from the right edge, columns overlapping their neighbours.
     double widestName = 120;
-    for (int row = 0; row <= 4; ++row)
+    for (int row = 0; row <= 5; ++row)
         widestName = std::max(widestName, SummaryTable::textWidth(win.name(row)));
-    for (int row = 0; row <= 4; ++row) {
+    for (int row = 0; row <= 5; ++row) {
         QVERIFY(qAbs(win.nameBox(row)->width() - Twips(255 + int(std::nearbyint(widestName)))) <= 1);
         QVERIFY(RightAligned(win.nameBox(row), win.name(row)));
         QVERIFY(qAbs(win.monthBox(1, row)->x() - (win.nameBox(row)->x() + win.nameBox(row)->width() - 1)) <= 1);
@@ -395,7 +400,7 @@ void SummaryWindowTest::monthsOfAYear() {
     }
     // Rows share their borders; the panel ends with the total row.
     QVERIFY(qAbs(win.monthBox(1, 1)->y() - (win.monthBox(1, 0)->y() + win.monthBox(1, 0)->height() - 1)) <= 1);
-    QCOMPARE(win.panel()->height(), Twips(300 * 4 + 320));
+    QCOMPARE(win.panel()->height(), Twips(300 * 5 + 320));
     win.close();
 }
 
@@ -415,7 +420,8 @@ void SummaryWindowTest::categoryFileMissingOrEmpty() {
     SummaryState state;
     if (fileExists)
         tc.writeBytes(QStringLiteral("開支種類.txt"), QByteArray());
-    WriteMonth(tc, QStringLiteral("2026年"), 3, {{QStringLiteral("餐費"), QStringLiteral("5")}});
+    // A month without records: with records, their categories would be rows (everyCategoryUnlistedWithoutACategoryFile).
+    WriteMonth(tc, QStringLiteral("2026年"), 3, {});
     Window win(tc, state);
     win.query(QStringLiteral("2026年"));
     QCOMPARE(state.totalRow, totalRow);
@@ -441,16 +447,22 @@ void SummaryWindowTest::categoriesChangeBetweenQueries() {
     SummaryState state;
     const QStringList four{QStringLiteral("餐費"), QStringLiteral("交通"), QStringLiteral("房租"),
                            QStringLiteral("娛樂")};
-    for (const QString& name : four)
-        WriteMonth(tc, QStringLiteral("2026年"), 1 + int(four.indexOf(name)), {{name, QStringLiteral("10")}});
-    WriteCategories(tc, four.mid(0, 3));
+    // Month M holds one record of category M, as far as the categories are listed: a record of an unlisted
+    // category would have a row of its own.
+    const auto writeMonths = [&](qsizetype listed) {
+        for (qsizetype i = 0; i < four.size(); ++i)
+            WriteMonth(tc, QStringLiteral("2026年"), int(i) + 1,
+                       i < listed ? Entries{{four[i], QStringLiteral("10")}} : Entries{});
+        WriteCategories(tc, four.mid(0, listed));
+    };
+    writeMonths(3);
     Window win(tc, state);
     win.query(QStringLiteral("2026年"));
     QCOMPARE(win.name(4)->text(), QStringLiteral("共計 : "));
 
     // Fewer categories: the rows below the new total row stay shown with their names and 0, the old total row
     // keeps its look.
-    WriteCategories(tc, four.mid(0, 1));
+    writeMonths(1);
     win.query(QStringLiteral("2026年"));
     QCOMPARE(state.totalRow, 2);
     QCOMPARE(win.name(2)->text(), QStringLiteral("共計 : "));
@@ -468,7 +480,7 @@ void SummaryWindowTest::categoriesChangeBetweenQueries() {
     QVERIFY(Bold(win.value(2, 4)));
 
     // More categories again: a former total row that now holds a category looks like a category row.
-    WriteCategories(tc, four);
+    writeMonths(4);
     win.query(QStringLiteral("2026年"));
     QCOMPARE(win.name(2)->text(), QStringLiteral("交通"));
     QCOMPARE(win.value(2, 2)->text(), QStringLiteral("10"));
@@ -478,6 +490,86 @@ void SummaryWindowTest::categoriesChangeBetweenQueries() {
     QVERIFY(!Bold(win.value(1, 2)));
     QCOMPARE(win.value(1, 5)->text(), QStringLiteral("10"));
     QVERIFY(Bold(win.value(1, 5)));
+    win.close();
+}
+
+void SummaryWindowTest::unlistedCategoriesGetGreyRows() {
+    TestContext tc;
+    SummaryState state;
+    const QString food = QStringLiteral("餐費");
+    const QString bus = QStringLiteral("交通");
+    const QString gifts = QStringLiteral("禮金禮物");
+    const QString old = QStringLiteral("舊類");
+    // 禮金禮物 was deleted from the list in December, 舊類 long before; their records stay in the months.
+    WriteCategories(tc, {food, bus});
+    WriteMonth(tc, QStringLiteral("2026年"), 11, {{old, QStringLiteral("10")}, {food, QStringLiteral("5")}});
+    WriteMonth(tc, QStringLiteral("2026年"), 12,
+               {{food, QStringLiteral("100")}, {gifts, QStringLiteral("600")}, {bus, QStringLiteral("6141")}});
+    Window win(tc, state);
+    QLabel* note = win.w->findChild<QLabel*>(QStringLiteral("未列種類說明"));
+    QVERIFY(note);
+    QVERIFY(note->isHidden());
+    win.query(QStringLiteral("2026年"));
+
+    // Below the listed rows, in the order they first occur in the year; the total row counts every record.
+    QCOMPARE(state.totalRow, 3);
+    const QStringList names{QStringLiteral("支出名稱"), food, bus, old, gifts, QStringLiteral("共計 : ")};
+    for (int row = 0; row < names.size(); ++row) {
+        QCOMPARE(win.name(row)->text(), names[row]);
+        QVERIFY(win.nameBox(row)->isVisibleTo(win.w.get()));
+        QVERIFY(win.monthBox(12, row)->isVisibleTo(win.w.get()));
+    }
+    QVERIFY(win.nameBox(6)->isHidden());
+    QCOMPARE(win.value(12, 4)->text(), QStringLiteral("600"));
+    QCOMPARE(win.value(11, 3)->text(), QStringLiteral("10"));
+    QCOMPARE(win.value(12, 5)->text(), QStringLiteral("6841"));
+    QCOMPARE(win.value(11, 5)->text(), QStringLiteral("15"));
+    QCOMPARE(win.panel()->height(), Twips(300 * 5 + 315));
+
+    // Grey, with a word on what they are; the listed rows and the total row keep their looks.
+    for (int row = 3; row <= 4; ++row) {
+        QCOMPARE(Colour(win.nameBox(row)), SummaryTable::UnlistedNameColour);
+        QCOMPARE(win.name(row)->palette().color(QPalette::WindowText), SummaryTable::UnlistedTextColour);
+        QVERIFY(!win.name(row)->toolTip().isEmpty());
+        for (int m = 1; m <= 12; ++m)
+            QCOMPARE(Colour(win.monthBox(m, row)), SummaryTable::UnlistedValueColour);
+    }
+    QCOMPARE(Colour(win.nameBox(2)), QColor(192, 255, 192));
+    QVERIFY(win.name(2)->toolTip().isEmpty());
+    QCOMPARE(Colour(win.nameBox(5)), QColor(192, 192, 255));
+    QVERIFY(Bold(win.name(5)));
+    QVERIFY(Bold(win.value(12, 5)));
+    QVERIFY(note->isVisible());
+    QVERIFY(RightAligned(win.nameBox(4), win.name(4)));
+
+    // Listed again: the same rows in their categories' colours, and no word on grey rows.
+    WriteCategories(tc, {food, bus, old, gifts});
+    win.query(QStringLiteral("2026年"));
+    QCOMPARE(state.totalRow, 5);
+    QCOMPARE(win.name(4)->text(), gifts);
+    QCOMPARE(Colour(win.nameBox(4)), QColor(192, 255, 192));
+    QCOMPARE(Colour(win.monthBox(12, 4)), QColor(255, 255, 192));
+    QVERIFY(win.name(4)->toolTip().isEmpty());
+    QCOMPARE(win.value(12, 5)->text(), QStringLiteral("6841"));
+    QVERIFY(note->isHidden());
+    win.close();
+}
+
+void SummaryWindowTest::everyCategoryUnlistedWithoutACategoryFile() {
+    TestContext tc;
+    SummaryState state;
+    WriteMonth(tc, QStringLiteral("2026年"), 3, {{QStringLiteral("餐費"), QStringLiteral("5")},
+                                                  {QStringLiteral("交通"), QStringLiteral("7")}});
+    Window win(tc, state);
+    win.query(QStringLiteral("2026年"));
+    QCOMPARE(state.totalRow, 0);
+    QCOMPARE(win.name(1)->text(), QStringLiteral("餐費"));
+    QCOMPARE(win.name(2)->text(), QStringLiteral("交通"));
+    QCOMPARE(win.name(3)->text(), QStringLiteral("共計 : "));
+    QVERIFY(win.nameBox(1)->isVisibleTo(win.w.get()));
+    QCOMPARE(Colour(win.nameBox(1)), SummaryTable::UnlistedNameColour);
+    QCOMPARE(win.value(3, 3)->text(), QStringLiteral("12"));
+    QVERIFY(Bold(win.value(3, 3)));
     win.close();
 }
 

@@ -189,10 +189,12 @@ void SummaryYearTest::chartsShowTheGridsSums() {
     // file are empty.
     QStackedBarSeries* bars = MonthBars(panel->monthChart());
     QVERIFY(bars);
-    QCOMPARE(bars->count(), 3);
-    for (int row = 1; row <= 3; ++row) {
+    QCOMPARE(bars->count(), 4);
+    for (int row = 1; row <= 4; ++row) {
         QBarSet* set = bars->barSets()[row - 1];
-        QCOMPARE(set->label(), window.get<QLabel>(Indexed(u"項目名稱"_qs, row))->text());
+        // 其他, no longer in the category list, says so where no grey tells it.
+        const QString name = window.get<QLabel>(Indexed(u"項目名稱"_qs, row))->text();
+        QCOMPARE(set->label(), row == 4 ? name + u"（不在清單）"_qs : name);
         QCOMPARE(set->count(), 12);
         for (int month = 1; month <= 12; ++month) {
             const double expected = month <= 4 ? window.value(month, row).toDouble() : 0.0;
@@ -201,12 +203,12 @@ void SummaryYearTest::chartsShowTheGridsSums() {
         QCOMPARE(set->color(), CategoryColour(row));
     }
     QCOMPARE(bars->barSets()[0]->at(1), 100.0); // 80.5 + 19.5
-    // The month's total above its bar, as the total row shows it: the category that is no row counts nowhere.
+    // The month's total above its bar, as the total row shows it: the category no longer listed counts too.
     const QMap<int, QString> totals = TotalsAboveBars(panel->monthChart());
     QCOMPARE(totals.keys(), QList<int>({0, 1, 2, 3}));
     for (int month = 1; month <= 4; ++month)
-        QCOMPARE(totals[month - 1], window.value(month, 4));
-    QCOMPARE(totals[3], u"1500"_qs);
+        QCOMPARE(totals[month - 1], window.value(month, 5));
+    QCOMPARE(totals[3], u"2499"_qs);
     // The year before over its months with a file only.
     QCOMPARE(PreviousYearPoints(panel->monthChart()),
              QList<QPointF>({QPointF(0, 7800), QPointF(2, 40), QPointF(11, 1000)}));
@@ -222,8 +224,8 @@ void SummaryYearTest::chartsShowTheGridsSums() {
         values.append(slice->value());
         labels.append(slice->label());
     }
-    QCOMPARE(values, QList<double>({16000, 1515, 220}));
-    QCOMPARE(labels, QStringList({u"90.2%"_qs, u"8.5%"_qs, u"1.2%"_qs}));
+    QCOMPARE(values, QList<double>({16000, 1515, 999, 220}));
+    QCOMPARE(labels, QStringList({u"85.4%"_qs, u"8.1%"_qs, u"5.3%"_qs, u"1.2%"_qs}));
     QCOMPARE(pie->slices()[0]->color(), CategoryColour(3));
 
     window.click(u"關閉圖表"_qs);
@@ -319,7 +321,8 @@ void SummaryYearTest::copyPutsTextAndTypedTable() {
                            u"餐費\t120\t100\t0\t0\t220\r\n"
                            u"交通\t15\t0\t0\t1500\t1515\r\n"
                            u"房租\t8000\t8000\t0\t0\t16000\r\n"
-                           u"共計\t8135\t8100\t0\t1500\t17735\r\n"_qs);
+                           u"其他\t0\t0\t0\t999\t999\r\n"
+                           u"共計\t8135\t8100\t0\t2499\t18734\r\n"_qs);
     QCOMPARE(tc.messages().asked.size(), 1);
     QCOMPARE(tc.messages().asked[0].title, u"載入完成 提示"_qs);
     // Every amount a number cell, and each column of amounts sums to its total.
@@ -327,10 +330,10 @@ void SummaryYearTest::copyPutsTextAndTypedTable() {
     QList<double> values;
     for (auto match = number.globalMatch(html); match.hasNext();)
         values.append(match.next().captured(1).toDouble());
-    QCOMPARE(values.size(), 4 * 5);
+    QCOMPARE(values.size(), 5 * 5);
     for (int column = 0; column < 5; ++column)
-        QCOMPARE(values[column] + values[5 + column] + values[10 + column], values[15 + column]);
-    QCOMPARE(html.count(u"sdnum=\"1028;0;@\""_qs), 6 + 4);
+        QCOMPARE(values[column] + values[5 + column] + values[10 + column] + values[15 + column], values[20 + column]);
+    QCOMPARE(html.count(u"sdnum=\"1028;0;@\""_qs), 6 + 5);
 
     // A clipboard that does not take the text gets no success message.
     tc.messages().clear();
@@ -451,7 +454,7 @@ void SummaryYearTest::printsTheCharts() {
     for (const PrintedWord& word : pages[0].words)
         words.append(word.text);
     // The title, the line's name, the months under the bars, the pie's largest share in its legend.
-    for (const QString& word : {u"支出圖表"_qs, u"每月共計"_qs, u"房租"_qs, u"16000(90.2%)"_qs})
+    for (const QString& word : {u"支出圖表"_qs, u"每月共計"_qs, u"房租"_qs, u"16000(85.4%)"_qs})
         QVERIFY2(words.contains(word), qPrintable(word + u" in "_qs + words.join(u' ')));
     // The last month's label: the PDF reader splits 「12月」 after the digits on some systems and not on others, and
     // may give the character of a glyph that two characters share (月 and the radical ⽉).

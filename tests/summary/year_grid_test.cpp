@@ -30,6 +30,7 @@ class YearGridTest : public QObject {
 private slots:
     void tableOfTheShownMonths();
     void tableWithoutRows();
+    void unlistedCategoriesFollowTheListed();
     void textAndTypedCells();
     void chartFromTheGridsSums();
     void sharesLargestFirst();
@@ -70,6 +71,37 @@ void YearGridTest::tableWithoutRows() {
     // No record read: the total row stays at zero, as the grid shows it.
     const YearGrid unfilled = MakeYearGrid(u"2026年"_qs, {u"餐費"_qs}, Totals({{u"0"_qs}}, {u"99"_qs}, false), 1);
     QCOMPARE(unfilled.rows.last().amounts, QStringList({u"0"_qs, u"0"_qs}));
+}
+
+void YearGridTest::unlistedCategoriesFollowTheListed() {
+    // 禮金禮物 was deleted from the list: its row follows the listed ones in the table, the copy and the charts.
+    YearTotals totals = Totals({{u"100"_qs, u"6141"_qs}, {u"0"_qs, u"600"_qs}}, {u"100"_qs, u"6741"_qs});
+    totals.unlisted = QStringList{u"禮金禮物"_qs};
+    const YearGrid grid = MakeYearGrid(u"2026年"_qs, {u"餐費"_qs}, totals, 2);
+    QCOMPARE(grid.rows.size(), 3);
+    QCOMPARE(QStringList{grid.rows[1].name} + grid.rows[1].amounts,
+             QStringList({u"禮金禮物"_qs, u"0"_qs, u"600"_qs, u"600"_qs}));
+    QVERIFY(!grid.rows[0].unlisted);
+    QVERIFY(grid.rows[1].unlisted);
+    QVERIFY(grid.rows[2].total && !grid.rows[2].unlisted);
+    QCOMPARE(grid.rows[2].amounts.last(), u"6841"_qs);
+    QCOMPARE(YearGridText(grid).split(u"\r\n"_qs)[2], u"禮金禮物\t0\t600\t600"_qs);
+
+    const YearChart chart = MakeYearChart(u"2026年"_qs, {u"餐費"_qs}, totals, 2);
+    QCOMPARE(chart.categories.size(), 2);
+    QCOMPARE(chart.categories[1].name, u"禮金禮物"_qs);
+    QCOMPARE(chart.categories[1].row, 2);
+    QCOMPARE(chart.categories[1].label(), u"禮金禮物（不在清單）"_qs);
+    QCOMPARE(chart.categories[0].label(), u"餐費"_qs);
+    QCOMPARE(chart.shares.size(), 2);
+    QCOMPARE(chart.shares[1].amount, 600.0);
+
+    // Only unlisted categories (no category file): still a table.
+    YearTotals alone = Totals({{u"5"_qs}}, {u"5"_qs});
+    alone.unlisted = QStringList{u"餐費"_qs};
+    const YearGrid only = MakeYearGrid(u"2026年"_qs, {}, alone, 1);
+    QCOMPARE(only.rows.size(), 2);
+    QVERIFY(only.rows[0].unlisted);
 }
 
 void YearGridTest::textAndTypedCells() {

@@ -135,47 +135,66 @@ void YearlyTotalsTest::sumsByCategoryAndMonth_data() {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<Months>("months");
     QTest::addColumn<QStringList>("cells"); // the cells that are not "0"
+    QTest::addColumn<QStringList>("unlisted");
 
     const QString food = QStringLiteral("餐費");
     const QString bus = QStringLiteral("交通");
     QTest::newRow("text without a number adds 0, no trailing zeros")
         << QStringList{food}
         << Months{{3, {{food, QStringLiteral("100")}, {food, QStringLiteral("abc")}, {food, QStringLiteral("12.50")}}}}
-        << QStringList{QStringLiteral("1:3=112.5"), QStringLiteral("T:3=112.5")};
+        << QStringList{QStringLiteral("1:3=112.5"), QStringLiteral("T:3=112.5")} << QStringList{};
     QTest::newRow("partial sums rounded to 15 digits")
         << QStringList{food} << Months{{1, {{food, QStringLiteral("0.1")}, {food, QStringLiteral("0.2")}}}}
-        << QStringList{QStringLiteral("1:1=0.3"), QStringLiteral("T:1=0.3")};
+        << QStringList{QStringLiteral("1:1=0.3"), QStringLiteral("T:1=0.3")} << QStringList{};
     QTest::newRow("negative amount") << QStringList{food, bus}
                                      << Months{{2, {{food, QStringLiteral("-30")}, {bus, QStringLiteral("10")}}}}
                                      << QStringList{QStringLiteral("1:2=-30"), QStringLiteral("2:2=10"),
-                                                    QStringLiteral("T:2=-20")};
+                                                    QStringLiteral("T:2=-20")} << QStringList{};
     QTest::newRow("back to zero shows 0") << QStringList{food}
                                           << Months{{2, {{food, QStringLiteral("30")}, {food, QStringLiteral("-30")}}}}
-                                          << QStringList{};
-    QTest::newRow("category not in the file counts nowhere")
+                                          << QStringList{} << QStringList{};
+    QTest::newRow("category not in the file gets a row below, counted in the total")
         << QStringList{food} << Months{{4, {{food, QStringLiteral("5")}, {QStringLiteral("其他"), QStringLiteral("99")}}}}
-        << QStringList{QStringLiteral("1:4=5"), QStringLiteral("T:4=5")};
+        << QStringList{QStringLiteral("1:4=5"), QStringLiteral("2:4=99"), QStringLiteral("T:4=104")}
+        << QStringList{QStringLiteral("其他")};
+    // A category deleted in December and one renamed in March: rows in the order they first occur in the year.
+    QTest::newRow("unlisted rows in the order they first occur")
+        << QStringList{food}
+        << Months{{2, {{QStringLiteral("禮金禮物"), QStringLiteral("600")}, {QStringLiteral("外食"), QStringLiteral("30")}}},
+                  {1, {{QStringLiteral("外食"), QStringLiteral("20")}, {food, QStringLiteral("1")}}},
+                  {3, {{QStringLiteral("外食"), QStringLiteral("0.5")}, {QStringLiteral("禮金禮物"), QStringLiteral("-100")}}}}
+        << QStringList{QStringLiteral("1:1=1"), QStringLiteral("2:1=20"), QStringLiteral("2:2=30"), QStringLiteral("2:3=0.5"),
+                       QStringLiteral("3:2=600"), QStringLiteral("3:3=-100"), QStringLiteral("T:1=21"),
+                       QStringLiteral("T:2=630"), QStringLiteral("T:3=-99.5")}
+        << QStringList{QStringLiteral("外食"), QStringLiteral("禮金禮物")};
     QTest::newRow("a name twice gives two equal rows, counted twice")
         << QStringList{food, bus, food}
         << Months{{6, {{food, QStringLiteral("40")}, {bus, QStringLiteral("7")}, {food, QStringLiteral("2")}}}}
         << QStringList{QStringLiteral("1:6=42"), QStringLiteral("2:6=7"), QStringLiteral("3:6=42"),
-                       QStringLiteral("T:6=91")};
+                       QStringLiteral("T:6=91")}
+        << QStringList{};
     QTest::newRow("letter case matters") << QStringList{QStringLiteral("Taxi"), QStringLiteral("taxi")}
-                                         << Months{{1, {{QStringLiteral("taxi"), QStringLiteral("8")}}}}
-                                         << QStringList{QStringLiteral("2:1=8"), QStringLiteral("T:1=8")};
+                                         << Months{{1, {{QStringLiteral("taxi"), QStringLiteral("8")},
+                                                        {QStringLiteral("TAXI"), QStringLiteral("2")}}}}
+                                         << QStringList{QStringLiteral("2:1=8"), QStringLiteral("3:1=2"),
+                                                        QStringLiteral("T:1=10")}
+                                         << QStringList{QStringLiteral("TAXI")};
     QTest::newRow("May and July only") << QStringList{food}
                                        << Months{{5, {{food, QStringLiteral("10")}}}, {7, {{food, QStringLiteral("20")}}}}
                                        << QStringList{QStringLiteral("1:5=10"), QStringLiteral("1:7=20"),
-                                                      QStringLiteral("T:5=10"), QStringLiteral("T:7=20")};
-    QTest::newRow("month files without records") << QStringList{food} << Months{{1, {}}, {2, {}}} << QStringList{};
-    QTest::newRow("no category rows: nothing summed")
-        << QStringList{} << Months{{1, {{food, QStringLiteral("10")}}}} << QStringList{};
+                                                      QStringLiteral("T:5=10"), QStringLiteral("T:7=20")}
+        << QStringList{};
+    QTest::newRow("month files without records") << QStringList{food} << Months{{1, {}}, {2, {}}} << QStringList{} << QStringList{};
+    QTest::newRow("no category rows: every category unlisted")
+        << QStringList{} << Months{{1, {{food, QStringLiteral("10")}}}}
+        << QStringList{QStringLiteral("1:1=10"), QStringLiteral("T:1=10")} << QStringList{food};
 }
 
 void YearlyTotalsTest::sumsByCategoryAndMonth() {
     QFETCH(QStringList, names);
     QFETCH(Months, months);
     QFETCH(QStringList, cells);
+    QFETCH(QStringList, unlisted);
     TestFolder tc;
     const QString year = QStringLiteral("2026年");
     for (auto it = months.cbegin(); it != months.cend(); ++it)
@@ -186,7 +205,8 @@ void YearlyTotalsTest::sumsByCategoryAndMonth() {
     const QList<int> yearMonths = FindYearMonths(store, year);
     YearTotals totals;
     QVERIFY(SumYear(store, year, yearMonths, yearMonths.isEmpty() ? 0 : yearMonths.last(), names, &totals));
-    QCOMPARE(totals.rows.size(), size_t(names.size()));
+    QCOMPARE(totals.unlisted, unlisted);
+    QCOMPARE(totals.rows.size(), size_t(names.size() + unlisted.size()));
     QCOMPARE(NonZeroCells(totals), cells);
 }
 
@@ -232,16 +252,22 @@ void YearlyTotalsTest::readsRecordsAsTheRecordReaderDoes() {
     TestFolder tc;
     tc.writeBytes(MonthFile(QStringLiteral("2026年"), 1), file);
     const RecordStore store(tc.folder());
-    std::vector<double> expected(size_t(names.size()), 0.0);
+    // The rows asked for, then the records' other categories as they first occur.
+    QStringList rows = names;
     const QList<ExpenseRecord> records = store.ReadMonth(QStringLiteral("2026年"), QStringLiteral("1月"));
     for (const ExpenseRecord& record : records)
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (record.category == names[i])
+        if (!rows.contains(record.category))
+            rows.append(record.category);
+    std::vector<double> expected(size_t(rows.size()), 0.0);
+    for (const ExpenseRecord& record : records)
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (record.category == rows[i])
                 expected[size_t(i)] = NumberFromText(NumberToText(expected[size_t(i)] + NumberFromText(record.amount)));
     YearTotals totals;
     QVERIFY(SumYear(store, QStringLiteral("2026年"), {1}, 1, names, &totals));
     QCOMPARE(totals.recordsRead, records.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
+    QCOMPARE(totals.unlisted, rows.mid(names.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
         QCOMPARE(totals.rows[size_t(i)][0], NumberToText(expected[size_t(i)]));
 }
 
@@ -330,9 +356,11 @@ void YearlyTotalsTest::yearOfTenThousandRecordsAMonth() {
     qInfo("yearly sums of 12 x 10,000 records: %.1f ms; read and decode alone %.1f ms; ratio %.2f", ms, readMs,
           ms / readMs);
     QCOMPARE(totals.recordsRead, qsizetype(120000));
-    // Every month sums the same records; the total row holds the sum of the six rows.
+    // Every month sums the same records; the total row holds the sum of the six rows and of 其他, which is no
+    // longer listed.
+    QCOMPARE(totals.unlisted, QStringList{QStringLiteral("其他")});
     double rows = 0;
-    for (size_t r = 0; r < 6; ++r) {
+    for (size_t r = 0; r < 7; ++r) {
         QCOMPARE(totals.rows[r][11], totals.rows[r][0]);
         rows += NumberFromText(totals.rows[r][0]);
     }
