@@ -443,8 +443,10 @@ void BackupsTest::oldCopiesArePrunedWhenACopyIsMade() {
     // Old and dated, but none of them a copy the program made of its own files: they stay, and a link is never
     // followed.
     QTemporaryDir outside;
+#if !defined(_WIN32) // a shortcut there, which is a file
     QVERIFY(QFile::link(outside.path() + u"/target.txt"_qs,
                         t.path(u"備份/"_qs + BackupCopyName(MonthName, QDate(2026, 9, 1)))));
+#endif
     QVERIFY(QDir().mkpath(t.path(u"備份/"_qs + BackupCopyName(CategoryName, QDate(2026, 9, 1)))));
     const QStringList strangers{u"photo 2025-03-01.jpg"_qs, u"notes 2025-01-01.txt"_qs,
                                 u"2026年13月份支出記錄 2026-09-01.txt"_qs, u"開支種類.txt 2026-09-01"_qs};
@@ -456,8 +458,10 @@ void BackupsTest::oldCopiesArePrunedWhenACopyIsMade() {
 
     // Only the day's first copy prunes: a listing of 備份 is not needed at every write.
     QVERIFY(Make(Change::Append, t.folder(), faults, 1).ok());
-    QStringList expected{u"說明.txt"_qs, BackupCopyName(MonthName, Today), BackupCopyName(MonthName, QDate(2026, 9, 1)),
-                         BackupCopyName(CategoryName, QDate(2026, 9, 1))};
+    QStringList expected{u"說明.txt"_qs, BackupCopyName(MonthName, Today), BackupCopyName(CategoryName, QDate(2026, 9, 1))};
+#if !defined(_WIN32)
+    expected.append(BackupCopyName(MonthName, QDate(2026, 9, 1)));
+#endif
     expected += strangers;
     for (const QString& file : {MonthName, CategoryName}) {
         for (const QDate& date : {QDate(2026, 9, 20), QDate(2026, 10, 30), QDate(2026, 12, 1)})

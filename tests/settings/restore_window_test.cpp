@@ -214,6 +214,11 @@ void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave_data() {
 void RestoreWindowTest::whatStandsInTheCopysWayStopsTheSave() {
     QFETCH(QString, blocker);
     QFETCH(QString, named);
+#if defined(_WIN32)
+    if (blocker.contains(u"link"))
+        QSKIP("QFile::link makes a shortcut on Windows, not a link; a link there is a reparse point, made only with "
+              "developer rights");
+#endif
     TestContext tc;
     QTemporaryDir outside;
     const QStringList outsideFiles{u"notes.txt"_qs, u"photo 2025-03-01.jpg"_qs, u"photo 2025-03-15.jpg"_qs};
@@ -268,7 +273,9 @@ void RestoreWindowTest::theDatesShowSizesAndOnlyTheChosenCopyIsRead() {
         QFile file(outside.path() + u"/theirs.txt"_qs);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(small) == small.size());
     }
+#if !defined(_WIN32) // a shortcut there, which is a file
     QVERIFY(QFile::link(outside.path() + u"/theirs.txt"_qs, tc.path(u"備份/2026年12月份支出記錄 2026-12-19.txt"_qs)));
+#endif
     tc.writeBytes(December, small);
 
     SETUP* setup = openSetup(tc);
