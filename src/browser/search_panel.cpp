@@ -4,16 +4,17 @@
 #include "app_context.h"
 #include "cell_text.h"
 #include "fonts.h"
-#include "list_text.h"
+#include "month_list_model.h"
 #include "numbers.h"
 #include "picture_button.h"
 #include "twips.h"
 #include "window_frame.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
@@ -118,13 +119,17 @@ void SearchPanel::buildControls() {
     關閉2->setLooks(base + QStringLiteral(".svg"), base + QStringLiteral("_lit.svg"),
                     base + QStringLiteral("_pressed.svg"), base + QStringLiteral("_disabled.svg"));
 
-    搜尋結果 = new QListWidget(this);
+    搜尋結果 = new QListView(this);
     搜尋結果->setObjectName(QStringLiteral("搜尋結果"));
     搜尋結果->setAccessibleName(QStringLiteral("搜尋結果"));
     搜尋結果->setFont(FaceFont(MingLiU, 9));
     搜尋結果->setUniformItemSizes(true);
+    搜尋結果->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetColour(搜尋結果, QPalette::Base, QColor(212, 255, 212));
     SetColour(搜尋結果, QPalette::Text, QColor(0, 122, 185));
+    m_lines = new MonthListModel(搜尋結果);
+    搜尋結果->setModel(m_lines);
+    // Fitted to the list's width as the record list is: the columns of the result's lines come with them.
     搜尋結果->setItemDelegate(new CellLineDelegate(搜尋結果));
     搜尋結果->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     搜尋摘要 = Make<QLabel>(this, QStringLiteral("搜尋摘要"), QRect());
@@ -144,14 +149,15 @@ void SearchPanel::buildControls() {
     connect(開始搜尋, &QPushButton::clicked, this, &SearchPanel::搜尋_Click);
     connect(搜尋文字, &QLineEdit::returnPressed, this, &SearchPanel::搜尋_Click);
     connect(開啟, &QPushButton::clicked, this, &SearchPanel::開啟_Click);
-    connect(搜尋結果, &QListWidget::itemDoubleClicked, this, &SearchPanel::開啟_Click);
-    connect(搜尋結果, &QListWidget::currentRowChanged, this,
-            [this](int row) { 開啟->setEnabled(!searching() && row >= 1 && row <= m_result.hits.size()); });
+    connect(搜尋結果, &QAbstractItemView::doubleClicked, this, &SearchPanel::開啟_Click);
+    connect(搜尋結果->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& row) {
+        開啟->setEnabled(!searching() && row.row() >= 1 && row.row() <= m_result.hits.size());
+    });
     connect(關閉2, &QAbstractButton::clicked, this, [this] {
         // A search cut short leaves the last finished result as it was.
         m_slices.stop();
         m_search.reset();
-        showSummary(搜尋結果->count() > 0 ? SearchSummary(m_result) : QString());
+        showSummary(m_lines->rowCount() > 0 ? SearchSummary(m_result) : QString());
         開始搜尋->setEnabled(true);
         hide();
     });
@@ -292,14 +298,18 @@ void SearchPanel::runSlice() {
 }
 
 void SearchPanel::showResult() {
-    搜尋結果->clear();
-    搜尋結果->addItems(SearchLines(m_result));
+    SearchColumns columns;
+    const QStringList lines = SearchLines(m_result, &columns);
+    LineColumns lineColumns;
+    for (const SearchColumn& column : columns)
+        lineColumns.append({column.width, column.least});
+    m_lines->showText(lines, lineColumns);
     showSummary(SearchSummary(m_result));
     開啟->setEnabled(false);
 }
 
 void SearchPanel::開啟_Click() {
-    const int row = 搜尋結果->currentRow();
+    const int row = 搜尋結果->currentIndex().row();
     if (searching() || row < 1 || row > m_result.hits.size())
         return;
     const SearchHit hit = m_result.hits.at(row - 1);
@@ -308,7 +318,7 @@ void SearchPanel::開啟_Click() {
 }
 
 QStringList SearchPanel::lines() const {
-    return ListLines(搜尋結果);
+    return m_lines->lines();
 }
 
 void SearchPanel::copyResult() {

@@ -9,11 +9,12 @@
 #include <memory>
 
 struct AppContext;
+class MonthListModel;
 class PictureButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 // 搜尋視窗: the browser's search over every month file, over its record list. It reads the files anew on each
@@ -71,6 +72,7 @@ private:
     QPushButton* 開始搜尋 = nullptr;
     QPushButton* 開啟 = nullptr;
     PictureButton* 關閉2 = nullptr;
-    QListWidget* 搜尋結果 = nullptr;
+    QListView* 搜尋結果 = nullptr;
+    MonthListModel* m_lines = nullptr; // the result's lines, under 搜尋結果
     QLabel* 搜尋摘要 = nullptr;
 };

@@ -14,10 +14,10 @@ void MonthListModel::showMonth(MonthLines month, const MonthLines::Layout& layou
     endResetModel();
 }
 
-void MonthListModel::showText(const QStringList& lines) {
+void MonthListModel::showText(const QStringList& lines, const LineColumns& columns) {
     beginResetModel();
     m_month = MonthLines();
-    m_columns = QVariant();
+    m_columns = columns.isEmpty() ? QVariant() : QVariant::fromValue(columns);
     m_text = lines;
     m_showsMonth = false;
     endResetModel();
@@ -31,7 +31,7 @@ QVariant MonthListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (role == LineColumnsRole)
-        return m_showsMonth ? m_columns : QVariant();
+        return m_columns;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return line(index.row());

@@ -9,7 +9,7 @@
 // The lines of a month list, made when the view asks for them: with uniform row heights a view asks only for the
 // lines on screen, so a month of any size shows at once. The model holds the month it shows (a shared copy) and
 // the layout it was shown with, so that a line always refers to the row it was laid out from. Lines that belong
-// to no month (a notice) can stand in its place.
+// to no month (a notice, the search's result) can stand in its place.
 class MonthListModel final : public QAbstractListModel {
 public:
     explicit MonthListModel(QObject* parent = nullptr);
@@ -33,8 +33,8 @@ public:
     bool shows(const MonthLines& month, const MonthLines::Layout& layout) const {
         return m_showsMonth && m_layout == layout && m_month.sharesLinesWith(month);
     }
-    // Shows fixed lines of no month.
-    void showText(const QStringList& lines);
+    // Shows fixed lines of no month, laid out in `columns` when they are aligned lines (LineColumnsRole).
+    void showText(const QStringList& lines, const LineColumns& columns = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     // Without the checks through rowCount and columnCount of the base: a view goes over every row after each

@@ -118,10 +118,10 @@ bool SearchWindowTest::search() {
 }
 
 QStringList SearchWindowTest::resultLines() {
-    auto* list = child<QListWidget>(u"搜尋結果"_qs);
+    auto* list = child<QListView>(u"搜尋結果"_qs);
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text().simplified());
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        lines.append(list->model()->index(i, 0).data().toString().simplified());
     return lines;
 }
 
@@ -240,10 +240,10 @@ void SearchWindowTest::listsAlignedLinesWithTheirMonth() {
         cell(u"2025年6月"_qs, 3) + cell(u"7日"_qs, 3) + cell(u"通訊"_qs, 2) + cell(u"手機月租"_qs, 2) +
             cell(u"599"_qs, 3) + cell(QString(), 10) + cell(u"1098"_qs, 6),
     };
-    auto* list = child<QListWidget>(u"搜尋結果"_qs);
+    auto* list = child<QListView>(u"搜尋結果"_qs);
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        lines.append(list->model()->index(i, 0).data().toString());
     QCOMPARE(lines, expected);
 }
 
@@ -266,7 +266,7 @@ void SearchWindowTest::namesAFileThatCannotBeRead() {
     open();
     QVERIFY(search());
     QCOMPARE(child<QLabel>(u"搜尋摘要"_qs)->text(), u"共 6 筆，合計 32808；無法讀取：2025年1月份支出記錄"_qs);
-    QCOMPARE(child<QListWidget>(u"搜尋結果"_qs)->count(), 7);
+    QCOMPARE(child<QListView>(u"搜尋結果"_qs)->model()->rowCount(), 7);
 #endif
 }
 
@@ -306,7 +306,7 @@ void SearchWindowTest::aLongSummaryShowsWhole() {
         summary->height() >= summary->heightForWidth(summary->width()),
         qPrintable(QStringLiteral("%1 < %2").arg(summary->height()).arg(summary->heightForWidth(summary->width()))));
     // The list gives up the room, and still shows lines.
-    auto* list = child<QListWidget>(u"搜尋結果"_qs);
+    auto* list = child<QListView>(u"搜尋結果"_qs);
     QVERIFY(list->geometry().bottom() < summary->geometry().top());
     QVERIFY(list->height() > 10 * list->sizeHintForRow(0));
 
@@ -325,11 +325,12 @@ void SearchWindowTest::opensTheMonthOfAResultWithItsLineSelected() {
     open();
     typeText(child<QLineEdit>(u"搜尋文字"_qs), u"停車"_qs);
     QVERIFY(search());
-    auto* results = child<QListWidget>(u"搜尋結果"_qs);
+    auto* results = child<QListView>(u"搜尋結果"_qs);
     auto* openButton = child<QPushButton>(u"開啟"_qs);
     QVERIFY(!openButton->isEnabled());
     // The last hit: the third record of January 2025.
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(3)).center());
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualRect(results->model()->index(3, 0)).center());
     QVERIFY(openButton->isEnabled());
     QTest::mouseClick(openButton, Qt::LeftButton);
     QVERIFY(child<QWidget>(u"搜尋視窗"_qs)->isHidden());
@@ -352,8 +353,9 @@ void SearchWindowTest::aResultWhoseFileWentLeavesNoSelectionBehind() {
     QVERIFY(search());
     const QByteArray january = m_test->readBytes(u"2025年1月份支出記錄.txt"_qs);
     QVERIFY(QFile::remove(m_test->path(u"2025年1月份支出記錄.txt"_qs)));
-    auto* results = child<QListWidget>(u"搜尋結果"_qs);
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(3)).center());
+    auto* results = child<QListView>(u"搜尋結果"_qs);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualRect(results->model()->index(3, 0)).center());
     QTest::mouseClick(child<QPushButton>(u"開啟"_qs), Qt::LeftButton);
     QTRY_COMPARE(m_test->messages().asked.size(), 1);
     QVERIFY2(m_test->messages().asked.first().text.contains(u"2025年1月份支出記錄"_qs),
@@ -431,7 +433,7 @@ void SearchWindowTest::refusesAnAmountThatIsNoNumber() {
     QCOMPARE(m_test->messages().asked.size(), 1);
     QCOMPARE(m_test->messages().asked.first().text, u"金額範圍必須是數字，或留空表示不限"_qs);
     QVERIFY(!child<QTimer>(u"搜尋進行"_qs)->isActive());
-    QCOMPARE(child<QListWidget>(u"搜尋結果"_qs)->count(), 0);
+    QCOMPARE(child<QListView>(u"搜尋結果"_qs)->model()->rowCount(), 0);
 }
 
 void SearchWindowTest::aLongSearchLetsTheWindowWork() {

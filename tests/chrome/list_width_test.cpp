@@ -1,6 +1,7 @@
-// The month lists of A_1 and A_2 on the screens of the CTest entries (1280 x 1024, 800 x 600, 2560 x 2048 at
-// 200 %): a line wider than its list gives way in its description, so that the amounts and running totals show
-// whole, and what cannot be fitted scrolls with its cut cells marked; the lines printed and copied stay whole.
+// The month lists of A_1 and A_2 and A_2's search result on the screens of the CTest entries (1280 x 1024,
+// 800 x 600, 2560 x 2048 at 200 %): a line wider than its list gives way in its description, so that the amounts and
+// running totals show whole, and what cannot be fitted scrolls with its cut cells marked; the lines printed and
+// copied stay whole.
 #include "browser_window.h"
 #include "cell_text.h"
 #include "codec.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -23,6 +25,7 @@
 namespace {
 
 const QString LongContent = QStringLiteral("午餐 雞腿便當（媽媽記在手機）");
+const QString LongerContent = QStringLiteral("午餐 雞腿便當加滷蛋與燙青菜（媽媽記在手機，外婆生日）");
 
 struct Record {
     QString day, category, content, amount, remark;
@@ -77,6 +80,7 @@ private slots:
 
     void numbersShowWholeInTheList_data();
     void numbersShowWholeInTheList();
+    void aLineThatCannotBeFittedScrollsWithItsCutsMarked_data();
     void aLineThatCannotBeFittedScrollsWithItsCutsMarked();
 
 private:
@@ -114,28 +118,52 @@ QListView* ListWidthTest::open(const QString& window) {
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window))
         return nullptr;
-    if (window == u"A_2")
+    if (window == u"A_1")
+        return m_window->findChild<QListView*>(u"支出清單"_qs);
+    if (window == u"A_2") {
         m_window->findChild<QListWidget*>(u"檔案清單"_qs)->setCurrentRow(0);
-    return m_window->findChild<QListView*>(window == u"A_1" ? u"支出清單"_qs : u"紀錄清單"_qs);
+        return m_window->findChild<QListView*>(u"紀錄清單"_qs);
+    }
+    // Every record of every month, found by the search.
+    QTest::mouseClick(m_window->findChild<QWidget*>(u"搜尋"_qs), Qt::LeftButton);
+    auto* start = m_window->findChild<QPushButton*>(u"開始搜尋"_qs);
+    if (!QTest::qWaitFor([start] { return start->isEnabled(); }))
+        return nullptr;
+    QTest::mouseClick(start, Qt::LeftButton);
+    if (!QTest::qWaitFor([start] { return start->isEnabled(); }))
+        return nullptr;
+    return m_window->findChild<QListView*>(u"搜尋結果"_qs);
 }
 
 void ListWidthTest::numbersShowWholeInTheList_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<bool>("shortened"); // the long description gives way
-    QTest::newRow("A_1") << u"A_1"_qs << true;
+    QTest::addColumn<QString>("content");     // of the second record
+    QTest::addColumn<bool>("shortened");      // the long description gives way
+    QTest::addColumn<QStringList>("amounts"); // of the lines after the title
+    QTest::addColumn<QStringList>("totals");
+    const QStringList latestFirst[] = {{u"324"_qs, u"313"_qs, u"11500"_qs}, {u"12137"_qs, u"11813"_qs, u"11500"_qs}};
+    const QStringList asFound[] = {{u"11500"_qs, u"313"_qs, u"324"_qs}, {u"11500"_qs, u"11813"_qs, u"12137"_qs}};
+    QTest::newRow("A_1") << u"A_1"_qs << LongContent << true << latestFirst[0] << latestFirst[1];
     // The record list is wider and its face smaller: the lines fit as they are.
-    QTest::newRow("A_2") << u"A_2"_qs << false;
+    QTest::newRow("A_2") << u"A_2"_qs << LongContent << false << latestFirst[0] << latestFirst[1];
+    // The search's list is as wide as the record list, its lines a month wider: a longer description does not fit.
+    QTest::newRow("search") << u"search"_qs << LongerContent << true << asFound[0] << asFound[1];
 }
 
 void ListWidthTest::numbersShowWholeInTheList() {
     QFETCH(QString, window);
+    QFETCH(QString, content);
     QFETCH(bool, shortened);
-    m_test->writeBytes(u"2026年12月份支出記錄.txt"_qs, MonthBytes(FamilyMonth));
+    QFETCH(QStringList, amounts);
+    QFETCH(QStringList, totals);
+    QList<Record> month = FamilyMonth;
+    month[1].content = content;
+    m_test->writeBytes(u"2026年12月份支出記錄.txt"_qs, MonthBytes(month));
     QListView* list = open(window);
     QVERIFY(list);
     QTRY_COMPARE(list->model()->rowCount(), 4);
     const QModelIndex longLine = list->model()->index(2, 0);
-    QVERIFY(longLine.data().toString().contains(LongContent)); // the line printed and copied is whole
+    QVERIFY(longLine.data().toString().contains(content)); // the line printed and copied is whole
 
     // Every column fits the list: nothing to scroll to, and the ink of every line ends in the list's filling.
     QTRY_VERIFY(!list->visualRect(list->model()->index(3, 0)).isEmpty());
@@ -154,8 +182,6 @@ void ListWidthTest::numbersShowWholeInTheList() {
     QVERIFY(cells);
     const QStringList title = Words(cells->shownLine(list, list->model()->index(0, 0)).visibleText());
     QCOMPARE(title.mid(title.size() - 3), (QStringList{u"金額"_qs, u"備註"_qs, u"累積花費"_qs}));
-    const QStringList totals = {u"12137"_qs, u"11813"_qs, u"11500"_qs};
-    const QStringList amounts = {u"324"_qs, u"313"_qs, u"11500"_qs};
     for (int p = 1; p < 4; ++p) {
         const QStringList words = Words(cells->shownLine(list, list->model()->index(p, 0)).visibleText());
         QCOMPARE(words.last(), totals.at(p - 1));
@@ -163,27 +189,39 @@ void ListWidthTest::numbersShowWholeInTheList() {
     }
     const QString shown = cells->shownLine(list, longLine).visibleText();
     if (!shortened) {
-        QVERIFY2(shown.contains(LongContent), qPrintable(shown));
+        QVERIFY2(shown.contains(content), qPrintable(shown));
         return;
     }
-    QVERIFY2(shown.contains(u"午餐 雞腿") && !shown.contains(LongContent) && shown.contains(u'…'), qPrintable(shown));
+    QVERIFY2(shown.contains(u"午餐 雞腿") && !shown.contains(content) && shown.contains(u'…'), qPrintable(shown));
 
     // The description given way shows whole as the tooltip over it.
     const QRect line = list->visualRect(longLine);
-    const QPoint overContent(line.left() + int(24 * cell), line.center().y());
+    const qint64 contentCell = DisplayWidth(shown.first(shown.indexOf(u"午餐 雞腿")));
+    const QPoint overContent(line.left() + int((contentCell + 4) * cell), line.center().y());
     QHelpEvent help(QEvent::ToolTip, overContent, list->viewport()->mapToGlobal(overContent));
     QApplication::sendEvent(list->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), LongContent);
+    QTRY_COMPARE(QToolTip::text(), content);
 }
 
 // A category far too long for the list: the columns cannot give way enough. The list scrolls sideways, and a text
 // cut by an edge of the list shows "…" there rather than the part in view, so that no number is misread.
+void ListWidthTest::aLineThatCannotBeFittedScrollsWithItsCutsMarked_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("longLine");       // the line of the first record
+    QTest::addColumn<QStringList>("totals"); // of the lines after the title
+    QTest::newRow("A_2") << u"A_2"_qs << 3 << QStringList{u"12137"_qs, u"11813"_qs, u"11500"_qs};
+    QTest::newRow("search") << u"search"_qs << 1 << QStringList{u"11500"_qs, u"11813"_qs, u"12137"_qs};
+}
+
 void ListWidthTest::aLineThatCannotBeFittedScrollsWithItsCutsMarked() {
+    QFETCH(QString, window);
+    QFETCH(int, longLine);
+    QFETCH(QStringList, totals);
     const QString category = QStringLiteral("家庭日常生活必需用品與各項雜支及臨時開銷共用帳戶").repeated(2);
     QList<Record> month = FamilyMonth;
     month[0].category = category;
     m_test->writeBytes(u"2026年12月份支出記錄.txt"_qs, MonthBytes(month));
-    QListView* list = open(u"A_2"_qs);
+    QListView* list = open(window);
     QVERIFY(list);
     QTRY_COMPARE(list->model()->rowCount(), 4);
     QTRY_VERIFY(list->horizontalScrollBar()->isVisible());
@@ -216,11 +254,11 @@ void ListWidthTest::aLineThatCannotBeFittedScrollsWithItsCutsMarked() {
     // Scrolled to its end, the list shows the running totals whole and the category marked as cut.
     bar->setValue(bar->maximum());
     QCOMPARE(shownWords(0).last(), u"累積花費"_qs);
-    QCOMPARE(shownWords(1).last(), u"12137"_qs);
-    QCOMPARE(shownWords(3).last(), u"11500"_qs);
-    QVERIFY(shownWords(3).first().startsWith(u'…'));
+    for (int p = 1; p < 4; ++p)
+        QCOMPARE(shownWords(p).last(), totals.at(p - 1));
+    QVERIFY(shownWords(longLine).first().startsWith(u'…'));
     // What is printed and copied keeps the whole category.
-    QVERIFY(list->model()->index(3, 0).data().toString().contains(category));
+    QVERIFY(list->model()->index(longLine, 0).data().toString().contains(category));
 }
 
 QTEST_MAIN(ListWidthTest)
