@@ -372,17 +372,18 @@ bool IsCp950Text(QStringView text) {
 }
 
 int DisplayWidth(QStringView text) {
-    const auto& table = Table().bytes;
+    const auto* table = Table().bytes.data();
     int width = 0;
     const qsizetype n = text.size();
-    const QChar* p = text.data();
+    // Plain code units: a list line may be megabytes long, and a call per character shows in an unoptimised build.
+    const char16_t* p = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = p[i].unicode();
+        const char16_t u = p[i];
         if (u < 0x80) {
             ++width;
             continue;
         }
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
             ++i; // a character beyond the page's reach: one '?'
             ++width;
             continue;

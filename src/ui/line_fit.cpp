@@ -4,12 +4,20 @@
 #include "month_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
 // Two cells wide, as code page 950 holds it (A1 4B).
 constexpr char16_t Ellipsis = u'…';
 constexpr int EllipsisWidth = 2;
+
+constexpr std::array<QChar, 256> SpaceBlock = [] {
+    std::array<QChar, 256> spaces{};
+    spaces.fill(QChar(u' '));
+    return spaces;
+}();
 
 // Walks whole characters from `i` on as long as they fit in `cells`: their width, `i` moved past them. A line may
 // hold a cell of megabytes: stretches that fit whatever their characters are counted at once.
@@ -107,10 +115,13 @@ FittedLine::FittedLine(const QString& line, const LineColumns& columns, qint64 r
         const qsizetype start = i;
         if (Walk(line, i, column.width) != column.width)
             break;
-        // Without its filling spaces; by pointer, since a column may be megabytes of them.
+        // Without its filling spaces, compared a block at a time, since a column may be megabytes of them.
         const QChar* first = line.constData() + start;
         const QChar* end = line.constData() + i;
-        while (end > first && end[-1].unicode() == u' ')
+        constexpr auto block = qsizetype(SpaceBlock.size());
+        while (end - first >= block && std::memcmp(end - block, SpaceBlock.data(), sizeof(SpaceBlock)) == 0)
+            end -= block;
+        while (end > first && end[-1] == u' ')
             --end;
         texts.append(QStringView(first, end));
     }
@@ -149,7 +160,8 @@ FittedLine::FittedLine(const QString& line, const LineColumns& columns, qint64 r
         const QString inView = InView(shown, m_from - start, m_to - start);
         if (shown.data() != whole.data() || inView.size() != shown.size() || inView != shown)
             m_cuts.append({start, start + width, whole.data() - line.data(), whole.size()});
-        m_text += Padded(inView, width);
+        // Filled no further than the view: a column may be megabytes wide.
+        m_text += Padded(inView, std::min(width, m_to - start));
         start += width;
     }
 }

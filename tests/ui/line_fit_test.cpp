@@ -27,7 +27,7 @@ void LineFitTest::fitsTheLineToTheRoom_data() {
     QTest::addColumn<qint64>("room");
     QTest::addColumn<qint64>("from"); // the cells in view
     QTest::addColumn<qint64>("to");
-    QTest::addColumn<QString>("text");    // as drawn
+    QTest::addColumn<QString>("text");    // as drawn, filled no further than the view
     QTest::addColumn<QString>("visible"); // as seen
     QTest::addColumn<qint64>("cutAt");    // a cell of a column shown cut; -1: nothing is cut
     QTest::addColumn<QString>("whole");   // what its tooltip says
@@ -45,18 +45,18 @@ void LineFitTest::fitsTheLineToTheRoom_data() {
                                        << u"abcdefghij"_qs;
     // Less room than the least: the list scrolls, and a number cut by an edge of the view shows "…" there.
     QTest::newRow("a number cut on the right")
-        << Line << Columns << qint64(10) << qint64(0) << qint64(13) << u"1d  ab…  1…    "_qs << u"1d  ab…  1…"_qs
+        << Line << Columns << qint64(10) << qint64(0) << qint64(13) << u"1d  ab…  1…"_qs << u"1d  ab…  1…"_qs
         << qint64(11) << u"12137"_qs;
     QTest::newRow("a number cut on the left") << Line << Columns << qint64(10) << qint64(11) << qint64(17)
                                               << u"           …37  "_qs << u"…37  "_qs << qint64(12) << u"12137"_qs;
     // With no room for a digit between the two marks, the one on the left stays.
     QTest::newRow("cut on both sides") << Line << Columns << qint64(10) << qint64(11) << qint64(14)
-                                       << u"           …    "_qs << u"… "_qs << qint64(12) << u"12137"_qs;
+                                       << u"           … "_qs << u"… "_qs << qint64(12) << u"12137"_qs;
     QTest::newRow("an edge in the filling cuts nothing")
-        << Line << Columns << qint64(10) << qint64(0) << qint64(9) << u"1d  ab…  "_qs << u"1d  ab… "_qs << qint64(5)
+        << Line << Columns << qint64(10) << qint64(0) << qint64(9) << u"1d  ab… "_qs << u"1d  ab… "_qs << qint64(5)
         << u"abcdefghij"_qs;
     QTest::newRow("too little in view for a mark")
-        << Line << Columns << qint64(10) << qint64(0) << qint64(11) << u"1d  ab…         "_qs << u"1d  ab…   "_qs
+        << Line << Columns << qint64(10) << qint64(0) << qint64(11) << u"1d  ab…   "_qs << u"1d  ab…   "_qs
         << qint64(10) << u"12137"_qs;
     // Double-width characters: a cell too narrow for the next one is filled with a space.
     const QString chinese = u"5日 午餐雞腿  95     "_qs;
