@@ -5,7 +5,6 @@
 #include "filter_validator.h"
 #include "fonts.h"
 #include "messages.h"
-#include "month_list.h"
 #include "record_store.h"
 #include "twips.h"
 #include "window_frame.h"
@@ -202,8 +201,8 @@ void CategoryFrame::刪除類_Click() {
     if (selected.isEmpty())
         return;
     const QString name = selected.first()->text();
-    if (!m_messages.askYesNo(QStringLiteral("刪除分類資料"),
-                             EntryRules::DeleteCategoryQuestion(name, recordsOfShownMonth(name)),
+    const int inUse = m_hooks.recordsOfShownMonth ? m_hooks.recordsOfShownMonth(name) : 0;
+    if (!m_messages.askYesNo(QStringLiteral("刪除分類資料"), EntryRules::DeleteCategoryQuestion(name, inUse),
                              MessageIcon::Question))
         return;
     const int row = 分類清單->row(selected.first());
@@ -212,14 +211,6 @@ void CategoryFrame::刪除類_Click() {
     // The list hands the selection on to the next name; the user picked none of them.
     分類清單->clearSelection();
     儲存種類.start();
-}
-
-int CategoryFrame::recordsOfShownMonth(const QString& name) const {
-    // The month list beside this frame in the entry window holds the records of the month shown.
-    const auto* list = parentWidget() ? dynamic_cast<const MonthListFrame*>(parentWidget()->findChild<QWidget*>(
-                                            QStringLiteral("支出顯示"), Qt::FindDirectChildrenOnly))
-                                      : nullptr;
-    return list ? EntryRules::RecordsOfCategory(list->table, name) : 0;
 }
 
 void CategoryFrame::上_Click() {

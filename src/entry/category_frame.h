@@ -27,6 +27,7 @@ public:
         std::function<void()> hideKeypad;
         std::function<void()> focusContent;        // Enter in the name box
         std::function<void()> focusContentIfEmpty; // after a pick the description is typed next
+        std::function<int(const QString& name)> recordsOfShownMonth; // that use a category, for its delete
     };
 
     CategoryFrame(RecordStore& store, Messages& messages, Hooks hooks, QWidget* parent);
@@ -61,7 +62,6 @@ private:
     void 新增類_Click();
     void 刪除類_Click();
     // How many records of the month the entry window shows carry the category `name`.
-    int recordsOfShownMonth(const QString& name) const;
     void 上_Click();
     void 下_Click();
     // Swaps the selected name with its neighbour `step` rows away, when there is one.

@@ -109,6 +109,9 @@ void A_1::buildControls() {
                                   [this] {
                                       if (支出內容->text().isEmpty())
                                           支出內容->setFocus();
+                                  },
+                                  [this](const QString& name) {
+                                      return EntryRules::RecordsOfCategory(支出顯示->table, name);
                                   }},
                                  this);
     開支選項->hide();
