@@ -255,7 +255,7 @@ QString SearchMonthCell(const SearchHit& hit) {
     return hit.yearText + hit.monthText;
 }
 
-QStringList SearchLines(const SearchResult& result, SearchColumns* columns) {
+QStringList SearchLines(const SearchResult& result, LineColumns* columns) {
     constexpr int Columns = 7;
     // The month cell is shared by the hits of a month; every display width is measured once.
     QList<QString> monthCells;
@@ -281,10 +281,11 @@ QStringList SearchLines(const SearchResult& result, SearchColumns* columns) {
     if (columns) {
         // In a list narrower than its lines the content gives way first, then the remark, each down to its title
         // word: the month, the day, the category and the two numbers stay whole.
+        columns->clear();
         for (int k = 0; k < Columns; ++k) {
             const int width = widths[k] + 2;
             const bool givesWay = k == 3 || k == 5;
-            (*columns)[size_t(k)] = {width, givesWay ? std::min(width, DisplayWidth(TitleCells[k]) + 2) : width};
+            columns->append({width, givesWay ? std::min(width, DisplayWidth(TitleCells[k]) + 2) : width});
         }
     }
     // Each line made at its exact length and written in place.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "month_files.h"
+#include "month_table.h"
 #include "record_store.h"
 
 #include <QList>
@@ -84,18 +85,10 @@ private:
 // The month column of a result line: "2013年3月".
 QString SearchMonthCell(const SearchHit& hit);
 
-// A column of the result lines: its cells, the two spaces after its widest cell included, and the fewest a list
-// narrower than the lines may give it (its width where it never gives way).
-struct SearchColumn {
-    int width = 0;
-    int least = 0;
-};
-using SearchColumns = std::array<SearchColumn, 7>;
-
 // The result as aligned lines: a title line ("月份" and the six titles of a month), then one line per hit in the
 // order found, every column padded with spaces to its widest cell + 2, as the month list does. `columns`, when
 // given, is set to the columns of the lines.
-QStringList SearchLines(const SearchResult& result, SearchColumns* columns = nullptr);
+QStringList SearchLines(const SearchResult& result, LineColumns* columns = nullptr);
 
 // The result as tab-separated text for a spreadsheet, in the order of the lines, title first, CR LF after every
 // line; no tab after the running total.

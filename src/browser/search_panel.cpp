@@ -298,12 +298,9 @@ void SearchPanel::runSlice() {
 }
 
 void SearchPanel::showResult() {
-    SearchColumns columns;
+    LineColumns columns;
     const QStringList lines = SearchLines(m_result, &columns);
-    LineColumns lineColumns;
-    for (const SearchColumn& column : columns)
-        lineColumns.append({column.width, column.least});
-    m_lines->showText(lines, lineColumns);
+    m_lines->showText(lines, columns);
     showSummary(SearchSummary(m_result));
     開啟->setEnabled(false);
 }

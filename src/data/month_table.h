@@ -41,6 +41,15 @@ QStringView WithoutTrailingSpaces(QStringView text);
 using ShownColumns = std::array<bool, MonthTable::ColumnCount>;
 constexpr ShownColumns AllColumns = {true, true, true, true, true, true};
 
+// One column of a line of aligned columns (text padded with spaces to a width in display-width units), as a view
+// that is narrower than the line may show it.
+struct LineColumn {
+    int width = 0; // its cells, the filling spaces included
+    int least = 0; // the fewest it may give way to; its width when it never gives way
+    bool operator==(const LineColumn&) const = default;
+};
+using LineColumns = QList<LineColumn>;
+
 struct AlignedLines {
     QStringList lines;                               // in list order: the title line first, row 0 last
     std::array<int, MonthTable::ColumnCount> widths; // DisplayWidth of the widest cell per column

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "month_table.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <Qt>
 #include <limits>
-
-// One column of a line of aligned columns (text padded with spaces to a width in display-width units), as a view
-// that is narrower than the line may show it.
-struct LineColumn {
-    int width = 0; // its cells, the filling spaces included
-    int least = 0; // the fewest it may give way to; its width when it never gives way
-    bool operator==(const LineColumn&) const = default;
-};
-using LineColumns = QList<LineColumn>;
 
 // The role under which a list's model offers the columns of its lines, the same for every line of a layout.
 constexpr int LineColumnsRole = Qt::UserRole + 0x4c43;
